@@ -1,0 +1,42 @@
+# Installs the Debian packages Zestrons needs, only those that are missing.
+# Usage (sourced or run): tools/setup.sh play|test
+set -euo pipefail
+
+zestrons_packages() {
+    local purpose=$1
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    # Building and running the game.
+    echo cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
+        libgl-dev libgl1-mesa-dri libglx-mesa0
+    # Packages the asset generators and the embedded font come from.
+    if [ -f "$root/assets/debian-packages.txt" ]; then
+        grep -v '^\s*#' "$root/assets/debian-packages.txt" | tr '\n' ' '
+    fi
+    if [ "$purpose" = test ]; then
+        echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
+            imagemagick sox mesa-utils fonts-dejavu-core clang libclang-rt-14-dev \
+            libsdl2-mixer-dev
+    fi
+}
+
+zestrons_install() {
+    local missing=()
+    local pkg
+    for pkg in $(zestrons_packages "$1"); do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    zestrons_install "${1:-play}"
+fi

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/Draw2D.h"
+
+namespace zestrons {
+
+// A texture made from a pixmap in the shared OpenGL context.
+class TGLImageFrame : public TImageFrame {
+  public:
+    TGLImageFrame() = default;
+    TGLImageFrame(const TGLImageFrame&) = delete;
+    TGLImageFrame& operator=(const TGLImageFrame&) = delete;
+    ~TGLImageFrame() override;
+
+    float u0 = 0;
+    float v0 = 0;
+    float u1 = 1;
+    float v1 = 1;
+    uint32_t name = 0;
+    int seq = 0;  // GraphicsSeq when the frame was made; 0 keeps the texture forever
+    int filtered = 0;
+
+    void Draw(float x0, float y0, float x1, float y1, float tx, float ty) override;
+
+    // Runs with the shared context current. Throws RuntimeError("Unable to calculate tex size")
+    // when OpenGL refuses even a 1 x 1 texture.
+    static std::shared_ptr<TGLImageFrame> CreateFromPixmap(const std::shared_ptr<TPixmap>& src,
+                                                           int flags);
+};
+
+// The OpenGL 2D renderer, drawing through the OpenGL display driver's contexts.
+class TGLDraw2DDriver : public TDraw2DDriver {
+  public:
+    std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes() override;
+    std::shared_ptr<TGraphics> AttachGraphics(intptr_t widget, int flags) override;
+    std::shared_ptr<TGraphics> CreateGraphics(int width, int height, int depth, int hertz,
+                                              int flags) override;
+    void SetGraphics(const std::shared_ptr<TGraphics>& g) override;
+    void Flip(int sync) override;
+
+    std::shared_ptr<TImageFrame> CreateFrameFromPixmap(const std::shared_ptr<TPixmap>& pixmap,
+                                                       int flags) override;
+    void SetBlend(int blend) override;
+    void SetAlpha(float alpha) override;
+    void SetColor(int red, int green, int blue) override;
+    void SetClsColor(int red, int green, int blue) override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void SetTransform(float ix, float iy, float jx, float jy) override;
+    void SetLineWidth(float width) override;
+    void Cls() override;
+    void Plot(float x, float y) override;
+    void DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) override;
+    void DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) override;
+    void DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) override;
+    void DrawPoly(const std::vector<float>& xy, float handle_x, float handle_y, float origin_x,
+                  float origin_y) override;
+    void DrawPixmap(const std::shared_ptr<TPixmap>& pixmap, int x, int y) override;
+    std::shared_ptr<TPixmap> GrabPixmap(int x, int y, int width, int height) override;
+
+    // Forgets the cached OpenGL state and sets up the pixel projection for g's size.
+    void ResetGLContext(const std::shared_ptr<TGraphics>& g);
+    std::string ToString() const { return "OpenGL"; }
+
+  private:
+    friend std::shared_ptr<TGLDraw2DDriver> GLDraw2DDriver();
+    std::weak_ptr<TGLDraw2DDriver> _self;
+};
+
+// The one OpenGL 2D driver, made on first call.
+std::shared_ptr<TGLDraw2DDriver> GLDraw2DDriver();
+
+}  // namespace zestrons

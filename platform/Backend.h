@@ -41,8 +41,57 @@ public:
     virtual int Channels() const = 0;
 };
 
-class GLWindow;
-struct GLWindowRequest;
+// What a GL window is asked for. The drawing field is width x height; a full-screen window
+// covers the display at its own resolution and shows the field letterboxed.
+struct GLWindowRequest {
+    std::string title;
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+    int hertz = 0;
+    bool doubleBuffer = true;
+    int alphaBits = 0;
+    int depthBits = 0;
+    int stencilBits = 0;
+    int accumBits = 0;
+};
+
+// A window with its own OpenGL context, sharing textures with the back end's hidden
+// shared context. Destroying it deletes the context and the window.
+class GLWindow {
+public:
+    virtual ~GLWindow() = default;
+    virtual bool MakeCurrent() = 0;
+    // The window's drawable size in pixels (larger than its size on high-DPI displays).
+    virtual void DrawableSize(int& width, int& height) = 0;
+    // Sets the swap interval of this window's context (current); false when unsupported.
+    virtual bool SetSwapInterval(int interval) = 0;
+    virtual void SwapBuffers() = 0;
+};
+
+// Where a field of fieldW x fieldH shows inside an area of areaW x areaH: scaled to fit
+// with its aspect kept and centred, the rest being black bars.
+struct Letterbox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+inline Letterbox FitLetterbox(int areaW, int areaH, int fieldW, int fieldH) {
+    Letterbox box;
+    if (areaW <= 0 || areaH <= 0 || fieldW <= 0 || fieldH <= 0) return box;
+    // Compare areaW / areaH with fieldW / fieldH without rounding.
+    if (int64_t{areaW} * fieldH >= int64_t{areaH} * fieldW) {
+        box.height = areaH;
+        box.width = static_cast<int>((int64_t{areaH} * fieldW + fieldH / 2) / fieldH);
+    } else {
+        box.width = areaW;
+        box.height = static_cast<int>((int64_t{areaW} * fieldH + fieldW / 2) / fieldW);
+    }
+    box.x = (areaW - box.width) / 2;
+    box.y = (areaH - box.height) / 2;
+    return box;
+}
 
 // The narrow seam between the framework and the operating system. The SDL back end
 // (platform/sdl) implements it over SDL2; the headless back end (platform/headless)
@@ -82,6 +131,15 @@ public:
 
     // Display modes of the primary display, in the system's order.
     virtual std::vector<DisplayMode> DisplayModes() = 0;
+
+    // OpenGL. Back ends without a display keep these defaults: nothing can be made.
+    // The hidden shared context owns textures; it is made on first use and kept.
+    virtual bool MakeSharedContextCurrent() { return false; }
+    // Opens a window whose context shares textures with the shared context; null on failure.
+    // The newest window is the one whose field the mouse coordinates refer to.
+    virtual std::unique_ptr<GLWindow> CreateGLWindow(const GLWindowRequest&) { return nullptr; }
+    virtual void MakeNoContextCurrent() {}
+    virtual void* GLProcAddress(const char*) { return nullptr; }
 };
 
 // The process-wide back end. Until one is set, a headless back end is made on first use.

@@ -1,0 +1,423 @@
+#include "graphics/Collision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "graphics/Draw2D.h"
+#include "graphics/Image.h"
+#include "graphics/Pixmap.h"
+
+namespace zestrons {
+
+void TQuad::SetCoords(float x0, float y0, float x1, float y1, float x2, float y2, float x3,
+                      float y3) {
+    const float c[16] = {x0, y0, 0, 0, x1, y1, 1, 0, x2, y2, 1, 1, x3, y3, 0, 1};
+    std::copy(c, c + 16, xyuv);
+    minx = std::min({x0, x1, x2, x3});
+    maxx = std::max({x0, x1, x2, x3});
+    miny = std::min({y0, y1, y2, y3});
+    maxy = std::max({y0, y1, y2, y3});
+}
+
+namespace {
+
+constexpr int kLayer31 = static_cast<int>(1u << 31);
+
+struct Matrix {
+    float ix = 1, iy = 0, jx = 0, jy = 1;
+};
+
+// The 2 x 2 drawing matrix of a rotation (degrees, clockwise on screen) and scale, computed the
+// way the 2D context computes it. The last few angles are remembered: the game tests one
+// object against many others at the same angle.
+Matrix RotationScale(float degrees, float scaleX, float scaleY) {
+    struct Entry {
+        float degrees;
+        float s, c;
+    };
+    static Entry cache[2] = {{0, 0, 1}, {0, 0, 1}};
+    static int next = 0;
+    float s, c;
+    if (cache[0].degrees == degrees) {
+        s = cache[0].s, c = cache[0].c;
+    } else if (cache[1].degrees == degrees) {
+        s = cache[1].s, c = cache[1].c;
+    } else {
+        const double radians = static_cast<double>(degrees) * (std::numbers::pi / 180.0);
+        s = static_cast<float>(std::sin(radians));
+        c = static_cast<float>(std::cos(radians));
+        cache[next] = {degrees, s, c};
+        next ^= 1;
+    }
+    return {c * scaleX, -s * scaleY, s * scaleX, c * scaleY};
+}
+
+// Quads live in one store that only grows; layers and the free pool link them.
+struct CollisionState {
+    Matrix matrix;
+    TQuad* layers[COLLISION_LAYERS] = {};
+    TQuad* pool = nullptr;
+    std::vector<std::unique_ptr<TQuad>> store;
+    std::vector<uint8_t> span;
+    std::vector<const void*> hits;
+
+    TQuad* Take() {
+        if (TQuad* q = pool) {
+            pool = q->link;
+            q->link = nullptr;
+            return q;
+        }
+        store.push_back(std::make_unique<TQuad>());
+        return store.back().get();
+    }
+
+    void Give(TQuad* q) {
+        q->id = nullptr;
+        q->mask.reset();
+        q->link = pool;
+        pool = q;
+    }
+};
+
+CollisionState& State() {
+    static CollisionState state;
+    return state;
+}
+
+// One convex polygon being rasterised: per vertex x, y, u, v.
+struct RPoly {
+    static constexpr int channels = 4;
+    const TPixmap* texture = nullptr;
+    float data[16] = {};
+    int count = 4;
+    int size = 16;
+    float ldat[4] = {}, ladd[4] = {}, rdat[4] = {}, radd[4] = {};
+    int Left = 0, Right = 0;
+    int top = 0;
+    int state = 0;  // 0 waiting, 1 active, 2 finished
+
+    float Y(int offset) const { return data[offset + 1]; }
+    int IntY(int offset) const { return static_cast<int>(data[offset + 1]); }
+};
+
+void PreparePoly(RPoly& p, const TQuad& q) {
+    p.texture = q.mask.get();
+    std::copy(q.xyuv, q.xyuv + 16, p.data);
+    p.count = 4;
+    p.size = p.count * RPoly::channels;
+    // Make the winding uniform so that the walk backwards from the top is always the left edge:
+    // when no fan triangle turns the negative way, the vertex order is reversed.
+    const float* d = p.data;
+    bool negative = false;
+    for (int k = 2; k < p.count; ++k) {
+        const float x0 = d[0], y0 = d[1];
+        const float xa = d[(k - 1) * 4], ya = d[(k - 1) * 4 + 1];
+        const float xb = d[k * 4], yb = d[k * 4 + 1];
+        const int cross = static_cast<int>((xb - xa) * (ya - y0) - (xa - x0) * (yb - ya));
+        if (cross < 0) negative = true;
+    }
+    if (!negative) {
+        for (int a = 0, b = p.count - 1; a < b; ++a, --b) {
+            std::swap_ranges(p.data + a * 4, p.data + a * 4 + 4, p.data + b * 4);
+        }
+    }
+    int topVertex = 0;
+    for (int k = 1; k < p.count; ++k) {
+        if (p.IntY(k * 4) < p.IntY(topVertex * 4)) topVertex = k;
+    }
+    p.Left = p.Right = topVertex * 4;
+    p.top = p.IntY(topVertex * 4);
+    p.state = 0;
+}
+
+int PolyBottom(const RPoly& p) {
+    int bottom = p.IntY(0);
+    for (int k = 1; k < p.count; ++k) bottom = std::max(bottom, p.IntY(k * 4));
+    return bottom;
+}
+
+// Finds the next edge below scanline y, walking through the vertices in `step` direction
+// (-channels for the left edge, +channels for the right one). False when the polygon is done.
+bool NextEdge(RPoly& p, int y, int step, int& cursor, float* dat, float* add) {
+    const int begin = cursor;
+    int prev = cursor;
+    int i = cursor;
+    for (;;) {
+        prev = i;
+        i += step;
+        if (i < 0) i += p.size;
+        if (i >= p.size) i -= p.size;
+        if (i == begin) return false;
+        if (p.IntY(i) > y) break;
+    }
+    const int y0 = p.IntY(prev);
+    const int y1 = p.IntY(i);
+    if (y1 - y0 < 1) return false;
+    const float dy = static_cast<float>(y1 - y0);
+    for (int c = 0; c < RPoly::channels; ++c) {
+        dat[c] = p.data[prev + c];
+        add[c] = (p.data[i + c] - p.data[prev + c]) / dy;
+        dat[c] += add[c] * 0.5f;
+    }
+    cursor = i;
+    return true;
+}
+
+// Byte offset of the alpha channel in a pixel of a format with alpha.
+int AlphaOffset(int format) {
+    return format == PIX_A8 ? 0 : 3;
+}
+
+// Marks the cells of [x0, x0 + width) that the polygon covers solidly. Returns true when a cell
+// was already claimed (the polygons share a solid pixel). `first` fills instead of testing.
+bool ClaimSpan(const RPoly& p, uint8_t* cells, int x0, int width, bool first) {
+    const TPixmap* m = p.texture;
+    if (!m) {
+        if (first) {
+            std::fill(cells, cells + width, uint8_t{1});
+            return false;
+        }
+        return std::find(cells, cells + width, uint8_t{1}) != cells + width;
+    }
+    const int lx = static_cast<int>(p.ldat[0]);
+    const int rx = static_cast<int>(p.rdat[0]);
+    if (rx - lx < 1) {
+        if (first) std::fill(cells, cells + width, uint8_t{0});
+        return false;
+    }
+    const float steps = static_cast<float>(rx - lx);
+    const float du = (p.rdat[2] - p.ldat[2]) / steps;
+    const float dv = (p.rdat[3] - p.ldat[3]) / steps;
+    const float start = static_cast<float>(x0 - lx) + 0.5f;
+    float u = p.ldat[2] + du * start;
+    float v = p.ldat[3] + dv * start;
+    const int w = m->width;
+    const int h = m->height;
+    if (w <= 0 || h <= 0) {
+        if (first) std::fill(cells, cells + width, uint8_t{0});
+        return false;
+    }
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    const int bpp = BytesPerPixel(m->format);
+    const uint8_t* alpha = m->pixels + AlphaOffset(m->format);
+    const std::ptrdiff_t pitch = m->pitch;
+    for (int k = 0; k < width; ++k, u += du, v += dv) {
+        // Clamped to 0..1; a value that is not a number (!(x >= 0)) becomes 0.
+        const float cu = u >= 0.0f ? std::min(u, 1.0f) : 0.0f;
+        const float cv = v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
+        const int tx = std::min(static_cast<int>(cu * fw), w - 1);
+        const int ty = std::min(static_cast<int>(cv * fh), h - 1);
+        const bool solid = alpha[ty * pitch + tx * bpp] >= 128;
+        if (first) {
+            cells[k] = solid;
+        } else if (solid && cells[k]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The span test of one scanline between the first two active polygons.
+bool SpanHit(RPoly* const* active, int activeCount, std::vector<uint8_t>& span) {
+    if (activeCount < 2) return false;
+    const RPoly& a = *active[0];
+    const RPoly& b = *active[1];
+    const int l1 = static_cast<int>(a.ldat[0]), r1 = static_cast<int>(a.rdat[0]);
+    const int l2 = static_cast<int>(b.ldat[0]), r2 = static_cast<int>(b.rdat[0]);
+    if (l2 >= r1 || l1 >= r2) return false;
+    const int x0 = std::max(l1, l2);
+    const int x1 = std::min(r1, r2);
+    const int width = x1 - x0;
+    if (width <= 0) return false;
+    if (span.size() < static_cast<size_t>(width)) span.resize(width);
+    ClaimSpan(a, span.data(), x0, width, true);
+    return ClaimSpan(b, span.data(), x0, width, false);
+}
+
+// The scanline rasteriser over two quads: true when some pixel is solid in both.
+bool PolysCollide(const TQuad& qa, const TQuad& qb, std::vector<uint8_t>& span) {
+    RPoly polys[2];
+    PreparePoly(polys[0], qa);
+    PreparePoly(polys[1], qb);
+    const int y0 = std::min(polys[0].top, polys[1].top);
+    const int y1 = std::max(PolyBottom(polys[0]), PolyBottom(polys[1]));
+    RPoly* active[2] = {};
+    int activeCount = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (RPoly& p : polys) {
+            if (p.state == 2 || (p.state == 0 && y < p.top)) continue;
+            bool done = false;
+            if (y >= p.IntY(p.Left)) {
+                done = !NextEdge(p, y, -RPoly::channels, p.Left, p.ldat, p.ladd);
+            }
+            if (!done && y >= p.IntY(p.Right)) {
+                done = !NextEdge(p, y, RPoly::channels, p.Right, p.rdat, p.radd);
+            }
+            if (done) {
+                if (p.state == 1) {
+                    auto* end = std::remove(active, active + activeCount, &p);
+                    activeCount = static_cast<int>(end - active);
+                }
+                p.state = 2;
+                continue;
+            }
+            if (p.state == 0) {
+                p.state = 1;
+                active[activeCount++] = &p;
+            }
+        }
+        if (activeCount > 0 && SpanHit(active, activeCount, span)) return true;
+        for (int k = 0; k < activeCount; ++k) {
+            RPoly& p = *active[k];
+            for (int c = 0; c < RPoly::channels; ++c) {
+                p.ldat[c] += p.ladd[c];
+                p.rdat[c] += p.radd[c];
+            }
+        }
+    }
+    return false;
+}
+
+bool QuadsCollide(const TQuad& a, const TQuad& b, std::vector<uint8_t>& span) {
+    // Touching boxes count as overlapping.
+    if (a.maxx < b.minx || a.maxy < b.miny || a.minx > b.maxx || a.miny > b.maxy) return false;
+    return PolysCollide(a, b, span);
+}
+
+// Places a rectangle of w x h with its handle at (x, y) plus the drawing origin, through `m`.
+TQuad* MakeQuad(const Matrix& m, const std::shared_ptr<TImage>& image, int frame, float x, float y,
+                float w, float h, const void* id) {
+    float ox = 0, oy = 0;
+    GetOrigin(ox, oy);
+    const float hx = image ? -image->handle_x : 0.0f;
+    const float hy = image ? -image->handle_y : 0.0f;
+    const float tx = x + ox;
+    const float ty = y + oy;
+    const auto mapX = [&](float cx, float cy) { return cx * m.ix + cy * m.iy + tx; };
+    const auto mapY = [&](float cx, float cy) { return cx * m.jx + cy * m.jy + ty; };
+    TQuad* q = State().Take();
+    q->id = id;
+    q->frame = frame;
+    q->mask.reset();
+    if (image) {
+        auto p = image->Lock(frame, 1, 0);
+        if (p && FormatHasAlpha(p->format)) q->mask = std::move(p);
+    }
+    q->SetCoords(mapX(hx, hy), mapY(hx, hy), mapX(hx + w, hy), mapY(hx + w, hy),
+                 mapX(hx + w, hy + h), mapY(hx + w, hy + h), mapX(hx, hy + h), mapY(hx, hy + h));
+    return q;
+}
+
+TQuad* MakeImageQuad(const Matrix& m, const std::shared_ptr<TImage>& image, int frame, float x,
+                     float y, const void* id) {
+    return MakeQuad(m, image, frame, x, y, static_cast<float>(image->width),
+                    static_cast<float>(image->height), id);
+}
+
+// Tests `quad` against the layers of collideMask, appending the ids hit to `hits`, then writes
+// copies of it to the layers of writeMask. The quad itself goes back to the pool.
+void CollideQuad(TQuad* quad, uint32_t collideMask, uint32_t writeMask,
+                 std::vector<const void*>& hits) {
+    auto& st = State();
+    for (int layer = 0; layer < COLLISION_LAYERS; ++layer) {
+        if (!(collideMask >> layer & 1u)) continue;
+        for (TQuad* q = st.layers[layer]; q; q = q->link) {
+            if (QuadsCollide(*quad, *q, st.span)) hits.push_back(q->id);
+        }
+    }
+    for (int layer = 0; layer < COLLISION_LAYERS; ++layer) {
+        if (!(writeMask >> layer & 1u)) continue;
+        TQuad* copy = st.Take();
+        copy->id = quad->id;
+        copy->mask = quad->mask;
+        copy->frame = quad->frame;
+        std::copy(quad->xyuv, quad->xyuv + 16, copy->xyuv);
+        copy->minx = quad->minx;
+        copy->miny = quad->miny;
+        copy->maxx = quad->maxx;
+        copy->maxy = quad->maxy;
+        copy->link = st.layers[layer];
+        st.layers[layer] = copy;
+    }
+    st.Give(quad);
+}
+
+}  // namespace
+
+void SetCollisionTransform(float ix, float iy, float jx, float jy) {
+    State().matrix = {ix, iy, jx, jy};
+}
+
+void GetCollisionTransform(float& ix, float& iy, float& jx, float& jy) {
+    const Matrix& m = State().matrix;
+    ix = m.ix;
+    iy = m.iy;
+    jx = m.jx;
+    jy = m.jy;
+}
+
+void ResetCollisions(int mask) {
+    auto& st = State();
+    const uint32_t bits = mask == 0 ? 0xffffffffu : static_cast<uint32_t>(mask);
+    for (int layer = 0; layer < COLLISION_LAYERS; ++layer) {
+        if (!(bits >> layer & 1u)) continue;
+        TQuad* q = st.layers[layer];
+        while (q) {
+            TQuad* next = q->link;
+            st.Give(q);
+            q = next;
+        }
+        st.layers[layer] = nullptr;
+    }
+}
+
+std::vector<const void*> CollideImage(const std::shared_ptr<TImage>& image, float x, float y,
+                                      int frame, int collideMask, int writeMask, const void* id) {
+    std::vector<const void*> hits;
+    if (!image) return hits;
+    TQuad* q = MakeImageQuad(State().matrix, image, frame, x, y, id);
+    CollideQuad(q, static_cast<uint32_t>(collideMask), static_cast<uint32_t>(writeMask), hits);
+    return hits;
+}
+
+std::vector<const void*> CollideRect(float x, float y, float width, float height, int collideMask,
+                                     int writeMask, const void* id) {
+    std::vector<const void*> hits;
+    TQuad* q = MakeQuad(State().matrix, nullptr, 0, x, y, width, height, id);
+    CollideQuad(q, static_cast<uint32_t>(collideMask), static_cast<uint32_t>(writeMask), hits);
+    return hits;
+}
+
+// The two quads are placed with their own matrices, computed exactly as the 2D context computes
+// the drawing matrix, so the drawing state is never touched and has nothing to restore: the
+// rotation, scale, driver matrix and collision matrix are the same before and after.
+int ImagesCollide2(const std::shared_ptr<TImage>& image1, float x1, float y1, int frame1,
+                   float rot1, float scaleX1, float scaleY1, const std::shared_ptr<TImage>& image2,
+                   float x2, float y2, int frame2, float rot2, float scaleX2, float scaleY2) {
+    if (!image1 || !image2) return 0;
+    auto& st = State();
+    ResetCollisions(kLayer31);
+    st.hits.clear();
+    TQuad* q1 =
+        MakeImageQuad(RotationScale(rot1, scaleX1, scaleY1), image1, frame1, x1, y1, nullptr);
+    CollideQuad(q1, 0, 1u << 31, st.hits);
+    TQuad* q2 =
+        MakeImageQuad(RotationScale(rot2, scaleX2, scaleY2), image2, frame2, x2, y2, nullptr);
+    CollideQuad(q2, 1u << 31, 0, st.hits);
+    return st.hits.empty() ? 0 : 1;
+}
+
+int ImagesCollide(const std::shared_ptr<TImage>& image1, float x1, float y1, int frame1,
+                  const std::shared_ptr<TImage>& image2, float x2, float y2, int frame2) {
+    if (!image1 || !image2) return 0;
+    auto& st = State();
+    ResetCollisions(kLayer31);
+    st.hits.clear();
+    CollideQuad(MakeImageQuad(st.matrix, image1, frame1, x1, y1, nullptr), 0, 1u << 31, st.hits);
+    CollideQuad(MakeImageQuad(st.matrix, image2, frame2, x2, y2, nullptr), 1u << 31, 0, st.hits);
+    return st.hits.empty() ? 0 : 1;
+}
+
+}  // namespace zestrons

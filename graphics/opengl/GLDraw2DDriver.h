@@ -23,7 +23,6 @@ class TGLImageFrame : public TImageFrame {
     float v1 = 1;
     uint32_t name = 0;
     int seq = 0;  // GraphicsSeq when the frame was made; 0 keeps the texture forever
-    int filtered = 0;
 
     void Draw(float x0, float y0, float x1, float y1, float tx, float ty) override;
 
@@ -64,7 +63,7 @@ class TGLDraw2DDriver : public TDraw2DDriver {
 
     // Forgets the cached OpenGL state and sets up the pixel projection for g's size.
     void ResetGLContext(const std::shared_ptr<TGraphics>& g);
-    std::string ToString() const { return "OpenGL"; }
+    std::string ToString() const override { return "OpenGL"; }
 
   private:
     friend std::shared_ptr<TGLDraw2DDriver> GLDraw2DDriver();

@@ -1,0 +1,497 @@
+#include "graphics/opengl/GLDraw2DDriver.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "graphics/Pixmap.h"
+#include "graphics/opengl/GLGraphicsDriver.h"
+#include "platform/RuntimeError.h"
+
+namespace zestrons {
+
+namespace {
+
+// One vertex of a batched quad: position, texture coordinate and colour.
+struct Vertex {
+    float x, y, u, v;
+    uint8_t rgba[4];
+};
+
+// What the renderer last told OpenGL, so that runs of draws with the same texture and blend
+// cost no state calls, plus the quads waiting to be drawn in one call.
+struct RendererState {
+    int blend = 0;  // 0 = unknown
+    GLuint boundTexture = 0;
+    bool texturing = false;
+    uint8_t color[4] = {0, 0, 0, 0};
+    float ix = 0, iy = 0, jx = 0, jy = 0;
+    std::vector<Vertex> quads;  // four vertices per quad, in drawing order
+    std::vector<GLuint> indices;
+};
+
+RendererState g_state;
+bool g_exiting = false;
+
+// Draws the waiting quads. Each quad becomes the triangles (0, 1, 3) and (1, 2, 3), the split
+// OpenGL itself makes of a quad, so batched and one-by-one drawing fill the same pixels.
+void Flush() {
+    RendererState& s = g_state;
+    if (s.quads.empty()) return;
+    const size_t quadCount = s.quads.size() / 4;
+    if (s.indices.size() < quadCount * 6) {
+        size_t q = s.indices.size() / 6;
+        s.indices.resize(quadCount * 6);
+        for (; q < quadCount; ++q) {
+            const GLuint b = static_cast<GLuint>(q * 4);
+            GLuint* i = &s.indices[q * 6];
+            i[0] = b;
+            i[1] = b + 1;
+            i[2] = b + 3;
+            i[3] = b + 1;
+            i[4] = b + 2;
+            i[5] = b + 3;
+        }
+    }
+    const Vertex* v = s.quads.data();
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), v->rgba);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_INT,
+                   s.indices.data());
+    s.quads.clear();
+}
+
+void SetTexturing(bool on) {
+    RendererState& s = g_state;
+    if (s.texturing == on) return;
+    Flush();
+    if (on) {
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    s.texturing = on;
+}
+
+void BindTexture(GLuint name) {
+    RendererState& s = g_state;
+    if (s.boundTexture == name) return;
+    Flush();
+    glBindTexture(GL_TEXTURE_2D, name);
+    s.boundTexture = name;
+}
+
+// Appends a quad of four transformed corners with texture coordinates.
+void AddQuad(float x0, float y0, float x1, float y1, float tx, float ty, float u0, float v0,
+             float u1, float v1) {
+    RendererState& s = g_state;
+    const float ix = s.ix, iy = s.iy, jx = s.jx, jy = s.jy;
+    const size_t n = s.quads.size();
+    s.quads.resize(n + 4);
+    Vertex* q = &s.quads[n];
+    q[0] = {x0 * ix + y0 * iy + tx, x0 * jx + y0 * jy + ty, u0, v0, {}};
+    q[1] = {x1 * ix + y0 * iy + tx, x1 * jx + y0 * jy + ty, u1, v0, {}};
+    q[2] = {x1 * ix + y1 * iy + tx, x1 * jx + y1 * jy + ty, u1, v1, {}};
+    q[3] = {x0 * ix + y1 * iy + tx, x0 * jx + y1 * jy + ty, u0, v1, {}};
+    for (int k = 0; k < 4; ++k) std::copy(s.color, s.color + 4, q[k].rgba);
+}
+
+// Prepares an untextured immediate-mode primitive: earlier quads go first.
+void BeginShape() {
+    SetTexturing(false);
+    Flush();
+    glColor4ubv(g_state.color);
+}
+
+// Makes the shared context current for texture work and restores the display context after,
+// also when the work throws.
+class SharedContextScope {
+  public:
+    explicit SharedContextScope(TGLGraphicsDriver& gl) : _gl(gl) {
+        Flush();
+        _gl.SwapSharedContext();
+    }
+    ~SharedContextScope() { _gl.SwapSharedContext(); }
+    SharedContextScope(const SharedContextScope&) = delete;
+    SharedContextScope& operator=(const SharedContextScope&) = delete;
+
+  private:
+    TGLGraphicsDriver& _gl;
+};
+
+int NextPowerOfTwo(int n) {
+    int p = 1;
+    while (p < n && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
+bool TextureSizeAccepted(int width, int height) {
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    GLint answer = 0;
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &answer);
+    return answer != 0;
+}
+
+// Sends an RGBA pixmap as the sub-image at 0, 0 of `level`, skipping row padding.
+void Upload(int level, const std::shared_ptr<TPixmap>& p) {
+    std::shared_ptr<TPixmap> rows = p;
+    if (rows->format != PIX_RGBA8888 || rows->pitch % 4 != 0) rows = rows->Convert(PIX_RGBA8888);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rows->pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, rows->width, rows->height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, rows->pixels);
+}
+
+}  // namespace
+
+TGLImageFrame::~TGLImageFrame() {
+    // At process exit the display may already be gone; the textures go with the process.
+    if (seq == 0 || name == 0 || g_exiting) return;
+    auto gl = GLGraphicsDriver();
+    {
+        SharedContextScope shared(*gl);
+        const GLuint n = name;
+        glDeleteTextures(1, &n);
+    }
+    // The name may be handed out again; the display context must bind afresh.
+    if (g_state.boundTexture == name) g_state.boundTexture = 0;
+}
+
+void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty) {
+    BindTexture(name);
+    SetTexturing(true);
+    AddQuad(x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
+}
+
+std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
+    const std::shared_ptr<TPixmap>& source, int flags) {
+    if (!source || source->width <= 0 || source->height <= 0) return nullptr;
+    std::shared_ptr<TPixmap> src = source;
+
+    // Power-of-two texture size, halved while OpenGL refuses it.
+    int tw = NextPowerOfTwo(src->width);
+    int th = NextPowerOfTwo(src->height);
+    while (!TextureSizeAccepted(tw, th)) {
+        if (tw == 1 && th == 1) throw RuntimeError("Unable to calculate tex size");
+        if (tw > 1) tw /= 2;
+        if (th > 1) th /= 2;
+    }
+    const int w = std::min(src->width, tw);
+    const int h = std::min(src->height, th);
+    if (w != src->width || h != src->height) src = ResizePixmap(src, w, h);
+
+    // Pad to the texture size, smearing the last column and row one texel outward so that
+    // filtering at the image's edge never reaches undefined texels.
+    std::shared_ptr<TPixmap> tex;
+    if (w < tw || h < th) {
+        tex = CreatePixmap(tw, th, PIX_RGBA8888, 4);
+        tex->ClearPixels(0);
+        tex->Paste(src, 0, 0);
+        if (w < tw) tex->Paste(src->Window(w - 1, 0, 1, h), w, 0);
+        if (h < th) {
+            tex->Paste(src->Window(0, h - 1, w, 1), 0, h);
+            if (w < tw) tex->Paste(src->Window(w - 1, h - 1, 1, 1), w, h);
+        }
+    } else {
+        tex = src->format == PIX_RGBA8888 ? src : src->Convert(PIX_RGBA8888);
+    }
+
+    const bool mipmapped = (flags & IMG_MIPMAPPED) != 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (flags & IMG_FILTERED) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    }
+    for (int level = 0, lw = tw, lh = th;; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!mipmapped || (lw == 1 && lh == 1)) break;
+        lw = std::max(lw / 2, 1);
+        lh = std::max(lh / 2, 1);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int level = 0;; ++level) {
+        Upload(level, tex);
+        if (!mipmapped || (tex->width == 1 && tex->height == 1)) break;
+        tex = ResizePixmap(tex, std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+
+    static const bool exitHandler = [] {
+        std::atexit([] { g_exiting = true; });
+        return true;
+    }();
+    (void)exitHandler;
+
+    auto frame = std::make_shared<TGLImageFrame>();
+    frame->name = texture;
+    frame->seq = GraphicsSeq();
+    frame->u0 = 0;
+    frame->v0 = 0;
+    frame->u1 = static_cast<float>(w) / static_cast<float>(tw);
+    frame->v1 = static_cast<float>(h) / static_cast<float>(th);
+    return frame;
+}
+
+std::vector<std::shared_ptr<TGraphicsMode>> TGLDraw2DDriver::GraphicsModes() {
+    return GLGraphicsDriver()->GraphicsModes();
+}
+
+std::shared_ptr<TGraphics> TGLDraw2DDriver::AttachGraphics(intptr_t widget, int flags) {
+    auto g = GLGraphicsDriver()->AttachGraphics(widget, flags);
+    if (!g) return nullptr;
+    return TDraw2DGraphics::Create(g, _self.lock());
+}
+
+std::shared_ptr<TGraphics> TGLDraw2DDriver::CreateGraphics(int width, int height, int depth,
+                                                           int hertz, int flags) {
+    auto g = GLGraphicsDriver()->CreateGraphics(width, height, depth, hertz, flags);
+    if (!g) return nullptr;
+    return TDraw2DGraphics::Create(g, _self.lock());
+}
+
+void TGLDraw2DDriver::SetGraphics(const std::shared_ptr<TGraphics>& g) {
+    Flush();
+    auto t = std::dynamic_pointer_cast<TDraw2DGraphics>(g);
+    if (!t) {
+        TDraw2DGraphics::ClearCurrent();
+        GLGraphicsDriver()->SetGraphics(nullptr);
+        return;
+    }
+    GLGraphicsDriver()->SetGraphics(t->_graphics);
+    ResetGLContext(t);
+    t->MakeCurrent();
+}
+
+void TGLDraw2DDriver::Flip(int sync) {
+    Flush();
+    GLGraphicsDriver()->Flip(sync);
+}
+
+void TGLDraw2DDriver::ResetGLContext(const std::shared_ptr<TGraphics>& g) {
+    int width = 0, height = 0, depth = 0, hertz = 0, flags = 0;
+    if (g) g->GetSettings(width, height, depth, hertz, flags);
+    RendererState& s = g_state;
+    s.quads.clear();
+    s.blend = 0;
+    s.boundTexture = 0;
+    s.texturing = false;
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, width, height);
+    // Every primitive has one colour, so flat shading draws the same pixels with less work.
+    glShadeModel(GL_FLAT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+}
+
+std::shared_ptr<TImageFrame> TGLDraw2DDriver::CreateFrameFromPixmap(
+    const std::shared_ptr<TPixmap>& pixmap, int flags) {
+    if (!pixmap) return nullptr;
+    auto gl = GLGraphicsDriver();
+    if (!gl->EnsureSharedContext()) return nullptr;
+    SharedContextScope shared(*gl);
+    return TGLImageFrame::CreateFromPixmap(pixmap, flags);
+}
+
+void TGLDraw2DDriver::SetBlend(int blend) {
+    RendererState& s = g_state;
+    if (blend == s.blend) return;
+    Flush();
+    switch (blend) {
+        case BLEND_MASK:
+            glDisable(GL_BLEND);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GEQUAL, 0.5f);
+            break;
+        case BLEND_ALPHA:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case BLEND_LIGHT:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case BLEND_SHADE:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        default:
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            break;
+    }
+    s.blend = blend;
+}
+
+void TGLDraw2DDriver::SetAlpha(float alpha) {
+    if (alpha > 1.0f) alpha = 1.0f;
+    if (!(alpha >= 0.0f)) alpha = 0.0f;  // negative or not a number
+    g_state.color[3] = static_cast<uint8_t>(alpha * 255.0f);
+}
+
+void TGLDraw2DDriver::SetColor(int red, int green, int blue) {
+    g_state.color[0] = static_cast<uint8_t>(std::clamp(red, 0, 255));
+    g_state.color[1] = static_cast<uint8_t>(std::clamp(green, 0, 255));
+    g_state.color[2] = static_cast<uint8_t>(std::clamp(blue, 0, 255));
+}
+
+void TGLDraw2DDriver::SetClsColor(int red, int green, int blue) {
+    glClearColor(static_cast<float>(std::clamp(red, 0, 255)) / 255.0f,
+                 static_cast<float>(std::clamp(green, 0, 255)) / 255.0f,
+                 static_cast<float>(std::clamp(blue, 0, 255)) / 255.0f, 1.0f);
+}
+
+void TGLDraw2DDriver::SetViewport(int x, int y, int width, int height) {
+    Flush();
+    if (x == 0 && y == 0 && width == GraphicsWidth() && height == GraphicsHeight()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        width = std::max(width, 0);
+        height = std::max(height, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, GraphicsHeight() - y - height, width, height);
+    }
+}
+
+void TGLDraw2DDriver::SetTransform(float ix, float iy, float jx, float jy) {
+    RendererState& s = g_state;
+    s.ix = ix;
+    s.iy = iy;
+    s.jx = jx;
+    s.jy = jy;
+}
+
+void TGLDraw2DDriver::SetLineWidth(float width) {
+    Flush();
+    glLineWidth(width);
+}
+
+void TGLDraw2DDriver::Cls() {
+    Flush();
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void TGLDraw2DDriver::Plot(float x, float y) {
+    BeginShape();
+    glBegin(GL_POINTS);
+    glVertex2f(x + 0.5f, y + 0.5f);
+    glEnd();
+}
+
+void TGLDraw2DDriver::DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) {
+    const RendererState& s = g_state;
+    BeginShape();
+    glBegin(GL_LINES);
+    glVertex2f(x0 * s.ix + y0 * s.iy + tx + 0.5f, x0 * s.jx + y0 * s.jy + ty + 0.5f);
+    glVertex2f(x1 * s.ix + y1 * s.iy + tx + 0.5f, x1 * s.jx + y1 * s.jy + ty + 0.5f);
+    glEnd();
+}
+
+void TGLDraw2DDriver::DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) {
+    SetTexturing(false);
+    AddQuad(x0, y0, x1, y1, tx, ty, 0, 0, 0, 0);
+}
+
+void TGLDraw2DDriver::DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) {
+    const RendererState& s = g_state;
+    const float xr = (x1 - x0) * 0.5f;
+    const float yr = (y1 - y0) * 0.5f;
+    int segments = static_cast<int>(std::fabs(xr) + std::fabs(yr));
+    segments = std::max(segments, 12) & ~3;
+    const float cx = x0 + xr;
+    const float cy = y0 + yr;
+    BeginShape();
+    glBegin(GL_POLYGON);
+    for (int i = 0; i < segments; ++i) {
+        const double radians = static_cast<double>(i) * 360.0 / segments * (std::numbers::pi / 180);
+        const float px = cx + xr * static_cast<float>(std::cos(radians));
+        const float py = cy - yr * static_cast<float>(std::sin(radians));
+        glVertex2f(px * s.ix + py * s.iy + tx, px * s.jx + py * s.jy + ty);
+    }
+    glEnd();
+}
+
+void TGLDraw2DDriver::DrawPoly(const std::vector<float>& xy, float handle_x, float handle_y,
+                               float origin_x, float origin_y) {
+    if (xy.size() < 6 || (xy.size() & 1)) return;
+    const RendererState& s = g_state;
+    BeginShape();
+    glBegin(GL_POLYGON);
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+        const float px = xy[k] + handle_x;
+        const float py = xy[k + 1] + handle_y;
+        glVertex2f(px * s.ix + py * s.iy + origin_x, px * s.jx + py * s.jy + origin_y);
+    }
+    glEnd();
+}
+
+void TGLDraw2DDriver::DrawPixmap(const std::shared_ptr<TPixmap>& pixmap, int x, int y) {
+    if (!pixmap || pixmap->width <= 0 || pixmap->height <= 0) return;
+    const int blend = g_state.blend;
+    SetTexturing(false);
+    SetBlend(BLEND_SOLID);
+    Flush();
+    std::shared_ptr<TPixmap> p = pixmap;
+    if (p->format != PIX_RGBA8888) p = p->Convert(PIX_RGBA8888);
+    p = YFlipPixmap(p);
+    // From the display's top-left corner, move the raster position without drawing so the
+    // lowest row lands on screen row y + height - 1.
+    glRasterPos2i(0, 0);
+    glBitmap(0, 0, 0, 0, static_cast<float>(x), static_cast<float>(-y - p->height), nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, p->pitch / 4);
+    glDrawPixels(p->width, p->height, GL_RGBA, GL_UNSIGNED_BYTE, p->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    SetBlend(blend);
+}
+
+std::shared_ptr<TPixmap> TGLDraw2DDriver::GrabPixmap(int x, int y, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const int blend = g_state.blend;
+    SetBlend(BLEND_SOLID);
+    Flush();
+    auto p = CreatePixmap(width, height, PIX_RGBA8888, 4);
+    if (width > 0 && height > 0) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, p->pitch / 4);
+        glReadPixels(x, GraphicsHeight() - height - y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     p->pixels);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    }
+    p = YFlipPixmap(p);
+    SetBlend(blend);
+    return p;
+}
+
+std::shared_ptr<TGLDraw2DDriver> GLDraw2DDriver() {
+    static const std::shared_ptr<TGLDraw2DDriver> driver = [] {
+        auto d = std::make_shared<TGLDraw2DDriver>();
+        d->_self = d;
+        return d;
+    }();
+    return driver;
+}
+
+}  // namespace zestrons

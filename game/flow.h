@@ -1,0 +1,17 @@
+#pragma once
+
+namespace zestrons {
+
+// Starts a game: score, lives and level reset, one big burger, the chosen music, the warp.
+void new_game();
+// Starts music track `track` (0 random of 1..3, 1..3 the menu's tracks, 4 the title music)
+// on `music_chan`; the caller stops the previous one.
+void play_music(int track);
+// The play frame's steps of a game's course.
+void level_complete();
+void warp_message();
+void game_over_fade();
+// End of every frame: a new best score, announced once per game.
+void update_best();
+
+}  // namespace zestrons

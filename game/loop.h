@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+namespace zestrons {
+
+class TGraphicsDriver;
+
+// How the program runs the game: the real program opens the OpenGL display full screen;
+// the harness passes its own driver, a fixed seed and no signal handling.
+struct GameOptions {
+    int depth = 16;                           // 0 opens a 1024 x 768 window
+    std::shared_ptr<TGraphicsDriver> driver;  // null: the OpenGL 2D driver
+    bool fixed_seed = false;                  // seed the generator with `seed`, not the clock
+    int seed = 0;
+    bool watch_signals = false;  // save and end on SIGINT and SIGTERM
+};
+
+// Start-up up to the logo screen. False when the display cannot be opened.
+bool game_startup(const GameOptions& options);
+
+// The logo screen, one frame at a time: logo_begin, then logo_frame until it returns false,
+// then logo_end. show_logo runs the whole screen.
+void logo_begin();
+bool logo_frame();
+void logo_end();
+void show_logo();
+
+// The last start-up steps after the logo, before the first pass of the frame loop.
+void game_enter_loop();
+// One pass of the frame loop; false when the loop ends (escape, "Exit Zestrons", or a
+// terminate request from the window or a signal).
+bool game_frame();
+// The steps after the loop: the music stopped, the lists emptied, the best score saved.
+void game_shutdown();
+
+// The play state's frame and its ship block.
+void play_frame();
+void ship_block();
+
+void draw_background(int spin);
+void clear_objects();
+void wait_joy_release();
+
+// Frames counted by the frame loop (logo frames included), and the counts of burgers and
+// sparks updated by the last play frame.
+extern int frame_count;
+extern int last_burger_count;
+extern int last_particle_count;
+// Set when the window, the window manager or a signal asked the program to end.
+extern int terminate_requested;
+
+}  // namespace zestrons

@@ -1,0 +1,80 @@
+// The program: start-up, the logo, the frame loop and the exit.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "game/files.h"
+#include "game/loop.h"
+#include "game/signals.h"
+#include "platform/Backend.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/RuntimeError.h"
+#include "platform/sdl/SdlBackend.h"
+
+void RegisterEmbeddedFiles();
+
+namespace {
+
+const char* const kUsage =
+    "usage: zestrons [--windowed] [--help]\n"
+    "  --windowed  play in a 1024 x 768 window instead of full screen\n"
+    "  --help      show this text\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterEmbeddedFiles();
+
+    zestrons::GameOptions options;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--windowed") == 0) {
+            options.depth = 0;
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "usage: zestrons [--windowed] [--help] (unknown option %s)\n",
+                         argv[i]);
+            return 2;
+        }
+    }
+
+    zestrons::ChangeToExecutableDir(argv[0]);
+
+    std::string error;
+    auto backend = zestrons::CreateSdlBackend(&error);
+    if (!backend) {
+        zestrons::Warn("no display: " + error);
+        return 1;
+    }
+    zestrons::SetBackend(std::move(backend));
+    options.watch_signals = true;
+
+    try {
+        if (!zestrons::game_startup(options)) {
+            zestrons::Warn("no display: cannot open a 1024 x 768 OpenGL display");
+            return 1;
+        }
+        zestrons::show_logo();
+        if (zestrons::terminate_requested == 0) {
+            zestrons::game_enter_loop();
+            while (zestrons::game_frame()) {
+            }
+        }
+        zestrons::game_shutdown();
+    } catch (const std::exception& e) {
+        zestrons::Warn(e.what());
+        // Even a failed run keeps the best score reached.
+        try {
+            zestrons::hiscore_file(1, 0);
+        } catch (const std::exception&) {
+        }
+        return 1;
+    }
+
+    int signo = zestrons::termination_signal();
+    if (signo != 0) zestrons::die_by_signal(signo);
+    return 0;
+}

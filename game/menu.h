@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace zestrons {
+
+extern const char* const menu_items[7];
+extern const char* const volume_names[11];
+extern const char* const track_names[4];
+extern const char* const auto_names[5];
+extern const char* const trigger_names[5];
+// The line at the bottom of both menu screens.
+extern const char* const credit_line;
+
+// Draws and works the menu: title_mode 1 on the title screen, 0 on the pause screen.
+void run_menu(int title_mode);
+// Score, best and level; while playing (menu_mode 0) also the reserve ships and power-ups.
+void draw_hud(int menu_mode);
+
+// The text of menu row i as drawn (with its value for rows 3 to 5).
+std::string menu_text(int i);
+// The power-up readout of the HUD.
+std::string powerup_text();
+
+}  // namespace zestrons

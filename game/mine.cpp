@@ -1,0 +1,66 @@
+#include "game/mine.h"
+
+#include "audio/Channel.h"
+#include "game/collide.h"
+#include "game/globals.h"
+#include "game/sfx.h"
+#include "graphics/Draw2D.h"
+#include "graphics/Image.h"
+#include "platform/Math.h"
+
+namespace zestrons {
+
+int mine_tag::Create(float x, float y, float angle) {
+    auto m = std::make_shared<mine_tag>();
+    m->x = x;
+    m->y = y;
+    m->rotation = angle;
+    m->direction = angle - 180;
+    m->speed = 3.0f;
+    mine_list->AddLast(m);
+    return 0;
+}
+
+int mine_tag::update() {
+    auto self = shared_from_this();
+
+    x += speed * Sin(direction);
+    y -= speed * Cos(direction);
+
+    SetBlend(BLEND_MASK);
+    SetRotation(rotation);
+    DrawImage(icons_img, x, y, 2);
+    SetRotation(0);
+
+    rotation += speed;
+    if (speed > 0.2f) speed -= 0.01f;
+
+    if (x < -14) x = 1038;
+    if (x > 1038) x = -14;
+    if (y < -14) y = 782;
+    if (y > 782) y = -14;
+
+    if (ufo.alive != 0 && hit_test(icons_img, x, y, 2, rotation, 1, 1, ufo_img, ufo.x, ufo.y, 0,
+                                   ufo.rotation, ufo.scale, ufo.scale)) {
+        ufo.alive = 0;
+        mine_list->Remove(self);
+        StopChannel(ufo_chan);
+        play_sfx(death_snd);
+        score_ufo(x, y);
+        shipbits_tag::Create(ufo.x, ufo.y, 1);
+        explosion_tag::Create(ufo.x, ufo.y, ufo.scale, 0.01f);
+    }
+
+    if (ufo.fry_alive != 0 && hit_test(icons_img, x, y, 2, rotation, 1, 1, fry_img, ufo.fry_x,
+                                       ufo.fry_y, 0, ufo.fry_rot, ufo.fry_scale, ufo.fry_scale)) {
+        mine_list->Remove(self);
+        ufo.fry_alive = 0;
+        play_sfx(death_snd);
+        score_ufo(x, y);
+        particle_tag::Create(ufo.fry_x, ufo.fry_y, 15);
+        explosion_tag::Create(x, y, ufo.fry_scale, 0.02f);
+    }
+    return 0;
+}
+
+}  // namespace zestrons

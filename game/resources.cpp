@@ -1,0 +1,119 @@
+#include "game/resources.h"
+
+#include <algorithm>
+
+#include "audio/Sound.h"
+#include "game/globals.h"
+#include "graphics/Draw2D.h"
+#include "graphics/Image.h"
+#include "graphics/ImageFont.h"
+#include "graphics/Pixmap.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+
+namespace zestrons {
+
+const char* const font_file = "256bytes.ttf";
+const char* const logo_file = "logo.png";
+const char* const background_file = "burger_bg.png";
+const char* const sheet_file = "burger_sf1.png";
+
+namespace {
+
+std::string embedded_url(const std::string& name) {
+    return "incbin::" + name;
+}
+
+void report_embedded(const std::string& name) {
+    std::string reason = EmbeddedFileData(name) ? "cannot decode it" : "not built into the program";
+    WarnOnce(embedded_url(name), "cannot read " + embedded_url(name) + ": " + reason);
+}
+
+struct SoundFile {
+    std::shared_ptr<TSound>* sound;
+    const char* path;
+    int flags;
+};
+
+}  // namespace
+
+std::shared_ptr<TSound> load_sound(const std::string& path, int flags) {
+    auto sound = LoadSound(path, flags);
+    if (!sound) {
+        std::string shown = path;
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        std::string reason = FileType(path) == 0 ? "no such file" : "not a WAV file it can play";
+        WarnOnce(path, "cannot read " + shown + ": " + reason);
+    }
+    return sound;
+}
+
+std::shared_ptr<TImage> load_embedded_image(const std::string& name) {
+    auto image = LoadImage(embedded_url(name), -1);
+    if (!image) report_embedded(name);
+    return image;
+}
+
+void create_sheet_images() {
+    AutoMidHandle(1);
+    title_img = CreateImage(580, 188, 1, -1);
+    ship_img = CreateImage(28, 68, 4, -1);
+    shot_img = CreateImage(8, 18, 1, -1);
+    icons_img = CreateImage(28, 28, 12, -1);
+    burger_img = CreateImage(140, 114, 1, -1);
+    spark_img = CreateImage(37, 33, 1, -1);
+    flame_img = CreateImage(203, 123, 1, -1);
+    ring_img = CreateImage(256, 242, 1, -1);
+    explosion_img = CreateImage(106, 100, 1, -1);
+    gameover_img = CreateImage(366, 44, 1, -1);
+    ufo_img = CreateImage(96, 96, 1, -1);
+    fry_img = CreateImage(34, 54, 1, -1);
+    AutoMidHandle(0);
+}
+
+void load_resources() {
+    sheet_pixmap = LoadPixmap(embedded_url(sheet_file));
+    if (!sheet_pixmap) report_embedded(sheet_file);
+    Cls();
+    if (sheet_pixmap) DrawPixmap(sheet_pixmap, 0, 0);
+    for (int i = 0; i < 4; i++) GrabImage(ship_img, 1 + 29 * i, 1, i);
+    for (int i = 0; i < 12; i++) GrabImage(icons_img, 159 + 29 * i, 1, i);
+    GrabImage(title_img, 1, 376, 0);
+    GrabImage(shot_img, 119, 1, 0);
+    GrabImage(burger_img, 1, 72, 0);
+    GrabImage(spark_img, 119, 22, 0);
+    GrabImage(flame_img, 283, 64, 0);
+    GrabImage(ring_img, 488, 126, 0);
+    GrabImage(explosion_img, 1, 272, 0);
+    GrabImage(gameover_img, 1, 190, 0);
+    GrabImage(ufo_img, 146, 72, 0);
+    GrabImage(fry_img, 246, 72, 0);
+
+    game_font = LoadImageFont(embedded_url(font_file), 32, FONT_SMOOTH);
+    if (!game_font) report_embedded(font_file);
+    SetImageFont(game_font);
+
+    bg_img = load_embedded_image(background_file);
+    if (bg_img) MidHandleImage(bg_img);
+
+    const SoundFile sounds[] = {
+        {&thrust_snd, "data\\thrust.wav", 0},
+        {&burghit_snd, "data\\burghit.wav", 0},
+        {&newlvl_snd, "data\\newlvl.wav", 0},
+        {&smartbomb_snd, "data\\smartbomb.wav", 0},
+        {&hyperspc_snd, "data\\hyperspc.wav", 0},
+        {&death_snd, "data\\death.wav", 0},
+        {&shootmine_snd, "data\\shootmine.wav", 0},
+        {&shootrocket_snd, "data\\shootrocket.wav", 0},
+        {&armageddon_snd, "data\\armageddon.wav", 0},
+        {&hscore_snd, "data\\hscore.wav", 0},
+        {&shield_snd, "data\\shield.wav", 0},
+        {&ufoloop_snd, "data\\ufoloop.wav", 1},
+        {&shoot_snd, "data\\shoot.wav", 0},
+        {&powerup_snd, "data\\powerup.wav", 0},
+    };
+    for (const auto& s : sounds) *s.sound = load_sound(s.path, s.flags);
+}
+
+}  // namespace zestrons

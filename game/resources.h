@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace zestrons {
+
+class TSound;
+class TImage;
+
+// The registered names of the four files built into the program.
+extern const char* const font_file;
+extern const char* const logo_file;
+extern const char* const background_file;
+extern const char* const sheet_file;
+
+// Creates the twelve empty sprite images, mid-handled, in the cut table's order.
+void create_sheet_images();
+// Cuts the sprite sheet into them, loads the font, the background and the effect sounds.
+void load_resources();
+
+// LoadSound that names a file it cannot load on stderr, once per file.
+std::shared_ptr<TSound> load_sound(const std::string& path, int flags);
+// LoadImage of an embedded file that names it on stderr, once, when it cannot be loaded.
+std::shared_ptr<TImage> load_embedded_image(const std::string& name);
+
+}  // namespace zestrons

@@ -1,0 +1,75 @@
+#include "game/rocket.h"
+
+#include "audio/Channel.h"
+#include "game/collide.h"
+#include "game/globals.h"
+#include "game/sfx.h"
+#include "graphics/Draw2D.h"
+#include "graphics/Image.h"
+#include "platform/Math.h"
+#include "platform/Random.h"
+
+namespace zestrons {
+
+int rocket_tag::Create(float x, float y, float angle) {
+    for (int i = 0; i < 3; i++) {
+        auto r = std::make_shared<rocket_tag>();
+        r->x = x;
+        r->y = y;
+        r->rotation = angle;
+        r->rot_step = 0;
+        r->dist_ctr = static_cast<int32_t>(Rnd(0, 25));
+        rocket_list->AddLast(r);
+    }
+    return 0;
+}
+
+int rocket_tag::update() {
+    auto self = shared_from_this();
+
+    x += 5 * Sin(rotation);
+    y -= 5 * Cos(rotation);
+    smoke_tag::Create(x, y);
+
+    SetBlend(BLEND_MASK);
+    SetRotation(rotation);
+    DrawImage(icons_img, x, y, 3);
+    SetRotation(0);
+
+    dist_ctr -= 1;
+    rotation += rot_step;
+    if (dist_ctr <= 0) {
+        rotation += rot_step;
+        dist_ctr = Rand(25, 75);
+        rot_step = static_cast<float>(Rand(-3, 3));
+    }
+
+    if (x < -14) x = 1038;
+    if (x > 1038) x = -14;
+    if (y < -14) y = 782;
+    if (y > 782) y = -14;
+
+    if (ufo.alive != 0 && hit_test(icons_img, x, y, 3, rotation, 1, 1, ufo_img, ufo.x, ufo.y, 0,
+                                   ufo.rotation, ufo.scale, ufo.scale)) {
+        ufo.alive = 0;
+        rocket_list->Remove(self);
+        StopChannel(ufo_chan);
+        play_sfx(death_snd);
+        score_ufo(x, y);
+        shipbits_tag::Create(ufo.x, ufo.y, 1);
+        explosion_tag::Create(ufo.x, ufo.y, ufo.scale, 0.01f);
+    }
+
+    if (ufo.fry_alive != 0 && hit_test(icons_img, x, y, 3, rotation, 1, 1, fry_img, ufo.fry_x,
+                                       ufo.fry_y, 0, ufo.fry_rot, ufo.fry_scale, ufo.fry_scale)) {
+        rocket_list->Remove(self);
+        ufo.fry_alive = 0;
+        play_sfx(death_snd);
+        score_ufo(x, y);
+        particle_tag::Create(ufo.fry_x, ufo.fry_y, 15);
+        explosion_tag::Create(x, y, ufo.fry_scale, 0.02f);
+    }
+    return 0;
+}
+
+}  // namespace zestrons

@@ -1,0 +1,56 @@
+// Generates the game's pictures, sounds and music from the sources in this folder and assets/.
+//
+//   zestrons_assetgen images <font.ttf> <out dir>      burger_sf1.png, burger_bg.png, logo.png
+//   zestrons_assetgen effects <out dir>                the fourteen effect WAVs
+//   zestrons_assetgen music <score dir> <out dir>      the four music WAVs
+//   zestrons_assetgen preview <image dir> <font.ttf> <out dir>
+//                                                      contact sheet and font sample PNGs
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/assetgen/Art.h"
+#include "tools/assetgen/Music.h"
+#include "tools/assetgen/Preview.h"
+#include "tools/assetgen/Synth.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: zestrons_assetgen images <font.ttf> <out dir>\n"
+                 "       zestrons_assetgen effects <out dir>\n"
+                 "       zestrons_assetgen music <score dir> <out dir>\n"
+                 "       zestrons_assetgen preview <image dir> <font.ttf> <out dir>\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zestrons::assetgen;
+    if (argc < 2) return Usage();
+    std::string mode = argv[1];
+    try {
+        if (mode == "images" && argc == 4) {
+            Lettering font(argv[2]);
+            std::string dir = argv[3];
+            WritePng(dir + "/burger_sf1.png", MakeSpriteSheet(font));
+            WritePng(dir + "/burger_bg.png", MakeBackground());
+            WritePng(dir + "/logo.png", MakeLogo(font));
+        } else if (mode == "effects" && argc == 3) {
+            MakeEffects(argv[2]);
+        } else if (mode == "music" && argc == 4) {
+            MakeMusic(argv[2], argv[3]);
+        } else if (mode == "preview" && argc == 5) {
+            Lettering font(argv[3]);
+            MakePreview(argv[2], font, argv[4]);
+        } else {
+            return Usage();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zestrons_assetgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,390 @@
+#include "audio/mixer/Mixer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "platform/RuntimeError.h"
+
+namespace zestrons {
+
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr uint64_t FRACTION = 0xFFFFFFFFull;
+
+// Adds without the undefined behaviour of signed overflow: with hundreds of loud voices the
+// 32-bit accumulator wraps, as the fixed-point design accepts.
+inline void Accumulate(int32_t& acc, int32_t value) {
+    acc = int32_t(uint32_t(acc) + uint32_t(value));
+}
+
+inline int16_t Clamp16(int32_t v) {
+    v >>= 4;  // arithmetic: 4 bits of headroom in the accumulator
+    return int16_t(std::clamp(v, -32768, 32767));
+}
+
+struct Gains {
+    int32_t left;
+    int32_t right;
+};
+
+// Pan attenuates the far side; a negative depth inverts the right channel's phase.
+inline Gains PanGains(int32_t volume, int32_t pan, int32_t depth) {
+    int32_t left = volume;
+    int32_t right = volume;
+    if (pan > 0) left = int16_t((volume * (4096 - pan)) >> 12);
+    if (pan < 0) right = int16_t((volume * (4096 + pan)) >> 12);
+    if (depth < 0) right = int16_t(-right);
+    return {left, right};
+}
+
+struct Frame {
+    int32_t left;
+    int32_t right;
+};
+
+// Linear interpolation at a 32.32 position counted in sample values.
+template <int Bits, int Channels>
+inline Frame Read(const MixerSound& s, uint64_t pos) {
+    const uint32_t index = uint32_t(pos >> 32);
+    if constexpr (Channels == 1) {
+        const int32_t f = int32_t(uint32_t(pos) >> 16);
+        int32_t v;
+        if constexpr (Bits == 8) {
+            const uint8_t* d = s.Bytes();
+            const int32_t a = d[index];
+            const int32_t b = d[index + 1];
+            v = a * 256 - 32768 + (((b - a) * f) >> 8);
+        } else {
+            const int16_t* d = s.Values();
+            const int32_t a = d[index];
+            const int32_t b = d[index + 1];
+            v = a + int32_t((int64_t(b - a) * f) >> 16);
+        }
+        return {v, v};
+    } else {
+        // Bit 0 of the integer position is half a frame.
+        const uint32_t i = index & ~1u;
+        const int32_t f = int32_t((index & 1u) * 32768u + (uint32_t(pos) >> 17));
+        if constexpr (Bits == 8) {
+            const uint8_t* d = s.Bytes();
+            const int32_t al = d[i], ar = d[i + 1], bl = d[i + 2], br = d[i + 3];
+            return {al * 256 - 32768 + (((bl - al) * f) >> 8),
+                    ar * 256 - 32768 + (((br - ar) * f) >> 8)};
+        } else {
+            const int16_t* d = s.Values();
+            const int32_t al = d[i], ar = d[i + 1], bl = d[i + 2], br = d[i + 3];
+            return {al + int32_t((int64_t(bl - al) * f) >> 16),
+                    ar + int32_t((int64_t(br - ar) * f) >> 16)};
+        }
+    }
+}
+
+// Applies the end rule after an advance; false when a non-looping voice has ended.
+inline bool WrapEnd(uint64_t& pos, uint64_t end, uint32_t endValues, bool loop) {
+    if (pos < end) return true;
+    if (!loop) return false;
+    pos = ((uint64_t((pos >> 32) % endValues)) << 32) | (pos & FRACTION);
+    return true;
+}
+
+struct Run {
+    uint64_t pos;
+    uint64_t played;
+    bool ended;
+};
+
+// Fixed gains and step for the whole run of frames.
+template <int Bits, int Channels>
+Run MixFixed(const MixerSound& s, uint64_t pos, uint64_t step, bool loop, Gains g, int32_t* acc,
+             int frames) {
+    const uint32_t endValues = uint32_t(s.length) * uint32_t(Channels);
+    const uint64_t end = uint64_t(endValues) << 32;
+    uint64_t played = 0;
+    for (int k = 0; k < frames; ++k) {
+        const Frame v = Read<Bits, Channels>(s, pos);
+        Accumulate(acc[2 * k], (v.left * g.left) >> 8);
+        Accumulate(acc[2 * k + 1], (v.right * g.right) >> 8);
+        pos += step;
+        played += step;
+        if (pos >= end && !WrapEnd(pos, end, endValues, loop)) return {pos, played, true};
+    }
+    return {pos, played, false};
+}
+
+// Volume and step move linearly across the block; gains follow the volume every frame.
+template <int Bits, int Channels>
+Run MixRamp(const MixerSound& s, uint64_t pos, int64_t s0, int64_t s1, int32_t vc, int32_t vt,
+            int32_t pan, int32_t depth, bool loop, int blockFrames, int32_t* acc, int frames) {
+    const uint32_t endValues = uint32_t(s.length) * uint32_t(Channels);
+    const uint64_t end = uint64_t(endValues) << 32;
+    const int64_t stepDelta = (s1 - s0) / blockFrames;
+    const int32_t volumeDelta = (vt - vc) * 256 / blockFrames;
+    int64_t stepNow = s0;
+    int32_t volume256 = vc * 256;
+    uint64_t played = 0;
+    for (int k = 0; k < frames; ++k) {
+        const Gains g = PanGains(volume256 / 256, pan, depth);
+        const Frame v = Read<Bits, Channels>(s, pos);
+        Accumulate(acc[2 * k], (v.left * g.left) >> 8);
+        Accumulate(acc[2 * k + 1], (v.right * g.right) >> 8);
+        const uint64_t step = (uint64_t(stepNow) << 16) * Channels;
+        pos += step;
+        played += step;
+        if (pos >= end && !WrapEnd(pos, end, endValues, loop)) return {pos, played, true};
+        volume256 += volumeDelta;
+        stepNow += stepDelta;
+    }
+    return {pos, played, false};
+}
+
+// Source frames per output frame, 16.16, kept within 32 bits.
+inline int64_t StepFor(int64_t rate, int64_t hertz, int64_t outRate) {
+    return std::clamp<int64_t>(rate * hertz / outRate, 0, 0xFFFFFFFFll);
+}
+
+}  // namespace
+
+uint32_t SteadyMillisecs() {
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool VoiceRing::Push(MixerVoice* voice) {
+    const uint32_t w = _write.load(relaxed);
+    if (w - _read.load(std::memory_order_acquire) >= SIZE) return false;
+    _entries[w % SIZE] = voice;
+    _write.store(w + 1, std::memory_order_release);
+    return true;
+}
+
+MixerVoice* VoiceRing::Pop() {
+    const uint32_t r = _read.load(relaxed);
+    if (r == _write.load(std::memory_order_acquire)) return nullptr;
+    MixerVoice* voice = _entries[r % SIZE];
+    _read.store(r + 1, std::memory_order_release);
+    return voice;
+}
+
+Mixer::Mixer(int blockValues, int rate, int channels, MixerClock clock)
+    : _blockValues(blockValues), _rate(rate), _channels(channels), _clock(std::move(clock)) {
+    if (channels != 2 || blockValues <= 0 || blockValues % 2 != 0)
+        throw RuntimeError("Mixer needs a stereo output and an even block size");
+    if (!_clock) _clock = SteadyMillisecs;
+    _acc = std::make_unique<int32_t[]>(size_t(blockValues));
+    _voices.reserve(64);
+    _free.reserve(64);
+}
+
+Mixer::~Mixer() = default;
+
+MixerVoice* Mixer::TakeFreeVoice() {
+    if (!_free.empty()) {
+        MixerVoice* v = _free.back();
+        _free.pop_back();
+        return v;
+    }
+    _voices.push_back(std::make_unique<MixerVoice>());
+    _free.reserve(_voices.size());
+    return _voices.back().get();
+}
+
+MixerVoice* Mixer::NewIdleVoice() {
+    MixerVoice* v = TakeFreeVoice();
+    v->Reset();
+    v->mixer = this;
+    return v;
+}
+
+void Mixer::DropIdleVoice(MixerVoice* voice) {
+    if (!voice || voice->inMixer) return;
+    voice->Reset();
+    _free.push_back(voice);
+}
+
+void Mixer::Reclaim(MixerVoice* voice) {
+    if (reclaim) reclaim(*voice);
+    voice->Reset();
+    _free.push_back(voice);
+}
+
+void Mixer::CollectRetired() {
+    while (MixerVoice* v = _recycle.Pop()) Reclaim(v);
+}
+
+MixerVoice* Mixer::RequestVoice(const std::shared_ptr<MixerSound>& sound, int flags,
+                                const MixerVoice* previous, int handle, bool temporary) {
+    if (!sound || sound->channels <= 0 || _rate <= 0) return nullptr;
+    MixerVoice* v = NewIdleVoice();
+    if (previous) {
+        const int32_t rate = previous->GetRate(true);
+        const int16_t volume = previous->GetVolume(true);
+        const int16_t pan = previous->GetPan(true);
+        const int16_t depth = previous->GetDepth(true);
+        v->rateCurrent.store(rate, relaxed);
+        v->rateTarget.store(rate, relaxed);
+        v->volumeCurrent.store(volume, relaxed);
+        v->volumeTarget.store(volume, relaxed);
+        v->panCurrent.store(pan, relaxed);
+        v->panTarget.store(pan, relaxed);
+        v->depthCurrent.store(depth, relaxed);
+        v->depthTarget.store(depth, relaxed);
+    }
+    v->sound = sound;
+    v->handle = handle;
+    v->temporary.store(temporary ? 1 : 0, relaxed);
+    v->status.store(flags, relaxed);
+    v->requestTime = _clock();
+    v->inMixer = true;
+    if (!_requests.Push(v)) {
+        v->Reset();
+        _free.push_back(v);
+        return nullptr;
+    }
+    return v;
+}
+
+void Mixer::RetireAll() {
+    while (_requests.Pop()) {
+    }
+    while (_recycle.Pop()) {
+    }
+    _active = nullptr;
+    _free.clear();
+    for (auto& v : _voices) {
+        v->Reset();
+        v->status.store(VOICE_RETIRED, relaxed);
+        _free.push_back(v.get());
+    }
+}
+
+Mixer::Result Mixer::MixVoice(MixerVoice& voice, int32_t* acc) {
+    const int status = voice.status.load(std::memory_order_acquire);
+    if (status == VOICE_FINISHED) return Result::Finished;
+    if (status & VOICE_PAUSED) return Result::Keep;
+    if (status == VOICE_RETIRED) return Result::Retire;
+
+    const MixerSound& s = *voice.sound;
+    const int blockFrames = BlockFrames();
+    if (s.length == 0) {
+        voice.status.store(VOICE_FINISHED, relaxed);
+        return Result::Finished;
+    }
+
+    // The start delay counts output frames; a block it does not reach is skipped whole.
+    int start = 0;
+    if (voice.startDelay >= blockFrames) {
+        voice.startDelay -= blockFrames;
+        return Result::Keep;
+    }
+    if (voice.startDelay > 0) {
+        start = voice.startDelay;
+        voice.startDelay = 0;
+    }
+    const int frames = blockFrames - start;
+    acc += 2 * start;
+
+    const bool loop = (status & VOICE_LOOP) != 0;
+    const int64_t s0 = StepFor(voice.rateCurrent.load(relaxed), s.hertz, _rate);
+    const int64_t s1 = StepFor(voice.rateTarget.load(relaxed), s.hertz, _rate);
+    const int32_t vc = voice.volumeCurrent.load(relaxed);
+    const int32_t vt = voice.volumeTarget.load(relaxed);
+    const int32_t pan = voice.panTarget.load(relaxed);
+    const int32_t depth = voice.depthTarget.load(relaxed);
+
+    Run run{voice.position, 0, false};
+    if (s0 == s1 && vc == vt) {
+        const uint64_t step = (uint64_t(s1) << 16) * uint64_t(s.channels);
+        if (vt == 0) {
+            // Silent: only the position moves.
+            const uint32_t endValues = uint32_t(s.length) * uint32_t(s.channels);
+            run.pos += step * uint64_t(frames);
+            run.played = step * uint64_t(frames);
+            run.ended = !WrapEnd(run.pos, uint64_t(endValues) << 32, endValues, loop);
+        } else {
+            const Gains g = PanGains(vt, pan, depth);
+            const int key = s.bits * 4 + s.channels;
+            switch (key) {
+                case 8 * 4 + 1:
+                    run = MixFixed<8, 1>(s, run.pos, step, loop, g, acc, frames);
+                    break;
+                case 8 * 4 + 2:
+                    run = MixFixed<8, 2>(s, run.pos, step, loop, g, acc, frames);
+                    break;
+                case 16 * 4 + 1:
+                    run = MixFixed<16, 1>(s, run.pos, step, loop, g, acc, frames);
+                    break;
+                default:
+                    run = MixFixed<16, 2>(s, run.pos, step, loop, g, acc, frames);
+                    break;
+            }
+        }
+    } else {
+        voice.rateCurrent.store(voice.rateTarget.load(relaxed), relaxed);
+        voice.volumeCurrent.store(int16_t(vt), relaxed);
+        const int key = s.bits * 4 + s.channels;
+        switch (key) {
+            case 8 * 4 + 1:
+                run = MixRamp<8, 1>(s, run.pos, s0, s1, vc, vt, pan, depth, loop, blockFrames, acc,
+                                    frames);
+                break;
+            case 8 * 4 + 2:
+                run = MixRamp<8, 2>(s, run.pos, s0, s1, vc, vt, pan, depth, loop, blockFrames, acc,
+                                    frames);
+                break;
+            case 16 * 4 + 1:
+                run = MixRamp<16, 1>(s, run.pos, s0, s1, vc, vt, pan, depth, loop, blockFrames, acc,
+                                     frames);
+                break;
+            default:
+                run = MixRamp<16, 2>(s, run.pos, s0, s1, vc, vt, pan, depth, loop, blockFrames, acc,
+                                     frames);
+                break;
+        }
+    }
+    voice.position = run.pos;
+    voice.played.store(voice.played.load(relaxed) + run.played, relaxed);
+    if (run.ended) {
+        voice.status.store(VOICE_FINISHED, relaxed);
+        return Result::Finished;
+    }
+    return Result::Keep;
+}
+
+void Mixer::MixBlock(int16_t* out) {
+    const uint32_t now = _clock();
+    // New voices start 20 ms after their request, measured in mixed output.
+    while (MixerVoice* v = _requests.Pop()) {
+        const int64_t ms = std::max<int64_t>(0, int64_t(int32_t(v->requestTime - now)) + 20);
+        v->startDelay = int(std::min<int64_t>(ms * _rate / 1000, INT_MAX));
+        v->next = _active;
+        _active = v;
+    }
+
+    int32_t* acc = _acc.get();
+    MixerVoice** link = &_active;
+    while (MixerVoice* v = *link) {
+        Result r = MixVoice(*v, acc);
+        if (r == Result::Finished && v->temporary.load(std::memory_order_acquire)) {
+            r = Result::Retire;
+        }
+        if (r == Result::Retire) {
+            MixerVoice* next = v->next;
+            v->status.store(VOICE_RETIRED, relaxed);
+            // The main thread drops the sound reference when it takes the voice back.
+            if (_recycle.Push(v)) {
+                *link = next;
+                continue;
+            }
+        }
+        link = &v->next;
+    }
+
+    for (int i = 0; i < _blockValues; ++i) {
+        out[i] = Clamp16(acc[i]);
+        acc[i] = 0;
+    }
+}
+
+}  // namespace zestrons

@@ -69,10 +69,9 @@ class TGLGraphicsDriver : public TGraphicsDriver,
   private:
     void MakeRecordCurrent(detail::GLContextRecord* record);
 
-    detail::GLContextRecord* _records = nullptr;  // newest first
+    std::vector<std::unique_ptr<detail::GLContextRecord>> _records;  // newest last
     detail::GLContextRecord* _current = nullptr;
     bool _sharedCurrent = false;  // the shared context is current on this thread
-    int _flipInterval = 0;        // swap interval last set by Flip
 };
 
 // The one OpenGL display driver, made on first call.

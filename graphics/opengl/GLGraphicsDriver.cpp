@@ -1,0 +1,367 @@
+#include "graphics/opengl/GLGraphicsDriver.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Backend.h"
+#include "platform/RuntimeError.h"
+
+namespace zestrons {
+
+namespace detail {
+
+// One display context: its window and GL context, and the offscreen buffer the frame is
+// drawn into (0 when the window's own buffer is drawn into directly).
+struct GLContextRecord {
+    int kind = 0;  // 2 windowed, 3 full screen
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    int hertz = 0;
+    int flags = 0;
+    std::unique_ptr<GLWindow> window;
+    GLuint frameBuffer = 0;
+    GLuint colorBuffer = 0;
+    GLuint depthBuffer = 0;
+    int interval = -1;  // swap interval last set, -1 before the first flip
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::GLContextRecord;
+
+constexpr int KIND_WINDOWED = 2;
+constexpr int KIND_FULLSCREEN = 3;
+
+// Framebuffer-object entry points: the core / ARB names, or the EXT ones (same signatures).
+struct FrameBufferApi {
+    bool loaded = false;
+    bool available = false;
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+};
+
+FrameBufferApi& Fbo() {
+    static FrameBufferApi api;
+    return api;
+}
+
+bool HasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all) return false;
+    size_t length = std::strlen(name);
+    for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += length) {
+        bool starts = p == all || p[-1] == ' ';
+        bool ends = p[length] == '\0' || p[length] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+template <class F>
+bool Load(F& function, const char* name) {
+    function = reinterpret_cast<F>(GetBackend().GLProcAddress(name));
+    return function != nullptr;
+}
+
+// Needs a current context. Loads once; the answer holds for every context of the process.
+const FrameBufferApi& LoadFrameBufferApi() {
+    FrameBufferApi& api = Fbo();
+    if (api.loaded) return api;
+    api.loaded = true;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    bool core = (version && std::atoi(version) >= 3) || HasExtension("GL_ARB_framebuffer_object");
+    const char* s = core ? "" : "EXT";
+    if (!core &&
+        !(HasExtension("GL_EXT_framebuffer_object") && HasExtension("GL_EXT_framebuffer_blit")))
+        return api;
+    auto name = [&](const char* base) { return std::string(base) + s; };
+    api.available = Load(api.GenFramebuffers, name("glGenFramebuffers").c_str()) &&
+                    Load(api.DeleteFramebuffers, name("glDeleteFramebuffers").c_str()) &&
+                    Load(api.BindFramebuffer, name("glBindFramebuffer").c_str()) &&
+                    Load(api.CheckFramebufferStatus, name("glCheckFramebufferStatus").c_str()) &&
+                    Load(api.FramebufferRenderbuffer, name("glFramebufferRenderbuffer").c_str()) &&
+                    Load(api.GenRenderbuffers, name("glGenRenderbuffers").c_str()) &&
+                    Load(api.DeleteRenderbuffers, name("glDeleteRenderbuffers").c_str()) &&
+                    Load(api.BindRenderbuffer, name("glBindRenderbuffer").c_str()) &&
+                    Load(api.RenderbufferStorage, name("glRenderbufferStorage").c_str()) &&
+                    Load(api.BlitFramebuffer, name("glBlitFramebuffer").c_str());
+    return api;
+}
+
+void DeleteFrameBuffer(GLContextRecord& r) {
+    const FrameBufferApi& api = Fbo();
+    if (!api.available) return;
+    if (r.frameBuffer) {
+        api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        api.DeleteFramebuffers(1, &r.frameBuffer);
+    }
+    if (r.colorBuffer) api.DeleteRenderbuffers(1, &r.colorBuffer);
+    if (r.depthBuffer) api.DeleteRenderbuffers(1, &r.depthBuffer);
+    r.frameBuffer = r.colorBuffer = r.depthBuffer = 0;
+}
+
+// Makes the offscreen buffer of exactly the record's size in its (current) context and
+// leaves it bound and cleared to black. False when the GL has no framebuffer objects.
+bool CreateFrameBuffer(GLContextRecord& r) {
+    const FrameBufferApi& api = LoadFrameBufferApi();
+    if (!api.available) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    api.GenFramebuffers(1, &r.frameBuffer);
+    api.BindFramebuffer(GL_FRAMEBUFFER, r.frameBuffer);
+    api.GenRenderbuffers(1, &r.colorBuffer);
+    api.BindRenderbuffer(GL_RENDERBUFFER, r.colorBuffer);
+    api.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, r.width, r.height);
+    api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                r.colorBuffer);
+    if (r.flags & (GFX_DEPTHBUFFER | GFX_STENCILBUFFER)) {
+        api.GenRenderbuffers(1, &r.depthBuffer);
+        api.BindRenderbuffer(GL_RENDERBUFFER, r.depthBuffer);
+        api.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, r.width, r.height);
+        api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                    r.depthBuffer);
+        api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                    r.depthBuffer);
+    }
+    api.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (api.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
+        glGetError() != GL_NO_ERROR) {
+        DeleteFrameBuffer(r);
+        return false;
+    }
+    glViewport(0, 0, r.width, r.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    return true;
+}
+
+// Shows the offscreen frame in the window, scaled to fit with its aspect kept and black
+// bars around it, then swaps. The drawing state the renderer set up is left as it was.
+void Present(GLContextRecord& r) {
+    if (r.frameBuffer) {
+        const FrameBufferApi& api = Fbo();
+        int drawW = 0, drawH = 0;
+        r.window->DrawableSize(drawW, drawH);
+        Letterbox box = FitLetterbox(drawW, drawH, r.width, r.height);
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        api.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameBuffer);
+        api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (box.width > 0 && box.height > 0) {
+            int y0 = drawH - box.y - box.height;  // GL rows count from the bottom
+            bool exact = box.width == r.width && box.height == r.height;
+            api.BlitFramebuffer(0, 0, r.width, r.height, box.x, y0, box.x + box.width,
+                                y0 + box.height, GL_COLOR_BUFFER_BIT,
+                                exact ? GL_NEAREST : GL_LINEAR);
+        }
+        // Rebind before restoring: the saved draw buffer belongs to the offscreen buffer.
+        api.BindFramebuffer(GL_FRAMEBUFFER, r.frameBuffer);
+        glPopAttrib();
+    }
+    r.window->SwapBuffers();
+}
+
+}  // namespace
+
+TGLGraphics::TGLGraphics(std::shared_ptr<TGLGraphicsDriver> driver, detail::GLContextRecord* record)
+    : _driver(std::move(driver)), _context(record) {}
+
+TGLGraphics::~TGLGraphics() {
+    Close();
+}
+
+std::shared_ptr<TGraphicsDriver> TGLGraphics::Driver() {
+    return _driver;
+}
+
+void TGLGraphics::GetSettings(int& width, int& height, int& depth, int& hertz, int& flags) {
+    if (!_context) {
+        width = height = depth = hertz = flags = 0;
+        return;
+    }
+    width = _context->width;
+    height = _context->height;
+    depth = _context->depth;
+    hertz = _context->hertz;
+    flags = _context->flags;
+}
+
+void TGLGraphics::Close() {
+    if (!_context) return;
+    _driver->CloseRecord(_context);
+    _context = nullptr;
+}
+
+TGLGraphicsDriver::TGLGraphicsDriver() = default;
+
+// At process exit the back end may be gone already: the windows are let go without GL calls
+// (deleting a context frees its offscreen buffer).
+TGLGraphicsDriver::~TGLGraphicsDriver() = default;
+
+std::vector<std::shared_ptr<TGraphicsMode>> TGLGraphicsDriver::GraphicsModes() {
+    std::vector<std::shared_ptr<TGraphicsMode>> modes;
+    for (const DisplayMode& m : GetBackend().DisplayModes()) {
+        if (m.depth < 16) continue;
+        auto mode = std::make_shared<TGraphicsMode>();
+        mode->width = m.width;
+        mode->height = m.height;
+        mode->depth = m.depth;
+        mode->hertz = m.hertz;
+        modes.push_back(std::move(mode));
+        if (modes.size() == 1024) break;
+    }
+    return modes;
+}
+
+std::shared_ptr<TGraphics> TGLGraphicsDriver::AttachGraphics(intptr_t, int) {
+    return nullptr;
+}
+
+bool TGLGraphicsDriver::EnsureSharedContext() {
+    Backend& backend = GetBackend();
+    if (!backend.MakeSharedContextCurrent()) return false;
+    // Put back whatever was current before.
+    if (!_sharedCurrent) MakeRecordCurrent(_current);
+    return true;
+}
+
+std::shared_ptr<TGraphics> TGLGraphicsDriver::CreateGraphics(int width, int height, int depth,
+                                                             int hertz, int flags) {
+    if (width <= 0 || height <= 0) return nullptr;
+    Backend& backend = GetBackend();
+    if (!EnsureSharedContext()) return nullptr;
+
+    GLWindowRequest request;
+    request.title = AppTitle();
+    request.width = width;
+    request.height = height;
+    request.fullScreen = depth != 0;
+    request.hertz = hertz;
+    request.doubleBuffer = (flags & GFX_BACKBUFFER) != 0;
+    request.alphaBits = (flags & GFX_ALPHABUFFER) ? 1 : 0;
+    request.depthBits = (flags & GFX_DEPTHBUFFER) ? 1 : 0;
+    request.stencilBits = (flags & GFX_STENCILBUFFER) ? 1 : 0;
+    request.accumBits = (flags & GFX_ACCUMBUFFER) ? 1 : 0;
+    std::unique_ptr<GLWindow> window = backend.CreateGLWindow(request);
+    if (!window) {
+        MakeRecordCurrent(_current);
+        return nullptr;
+    }
+
+    auto record = std::make_unique<GLContextRecord>();
+    record->kind = depth != 0 ? KIND_FULLSCREEN : KIND_WINDOWED;
+    record->width = width;
+    record->height = height;
+    record->depth = depth;
+    record->hertz = hertz;
+    record->flags = flags;
+    record->window = std::move(window);
+    record->window->MakeCurrent();
+    if (!CreateFrameBuffer(*record)) {
+        // Without an offscreen buffer the window's own one is drawn into: right only where it
+        // has exactly the requested size.
+        int drawW = 0, drawH = 0;
+        record->window->DrawableSize(drawW, drawH);
+        if (drawW != width || drawH != height) {
+            record.reset();
+            MakeRecordCurrent(_current);
+            throw RuntimeError("GLGraphicsDriver failed to set display mode");
+        }
+    }
+    GLContextRecord* raw = record.get();
+    _records.push_back(std::move(record));
+    MakeRecordCurrent(_current);
+    return std::make_shared<TGLGraphics>(shared_from_this(), raw);
+}
+
+void TGLGraphicsDriver::MakeRecordCurrent(GLContextRecord* record) {
+    _sharedCurrent = false;
+    _current = record;
+    if (!record) {
+        GetBackend().MakeNoContextCurrent();
+        return;
+    }
+    record->window->MakeCurrent();
+    if (record->frameBuffer) Fbo().BindFramebuffer(GL_FRAMEBUFFER, record->frameBuffer);
+}
+
+void TGLGraphicsDriver::SetGraphics(const std::shared_ptr<TGraphics>& g) {
+    auto* gl = dynamic_cast<TGLGraphics*>(g.get());
+    GLContextRecord* record = gl ? gl->Record() : nullptr;
+    if (record == _current && !_sharedCurrent) return;
+    MakeRecordCurrent(record);
+}
+
+void TGLGraphicsDriver::Flip(int sync) {
+    if (!_current) return;
+    if (_sharedCurrent) MakeRecordCurrent(_current);
+    GLContextRecord& r = *_current;
+    int interval = sync != 0 ? 1 : 0;
+    if (r.interval != interval) {
+        r.interval = interval;
+        r.window->SetSwapInterval(interval);
+    }
+    Present(r);
+}
+
+void TGLGraphicsDriver::SwapSharedContext() {
+    if (!_sharedCurrent) {
+        if (GetBackend().MakeSharedContextCurrent()) _sharedCurrent = true;
+        return;
+    }
+    // Finish the texture work before another context uses the textures.
+    glFlush();
+    MakeRecordCurrent(_current);
+}
+
+void TGLGraphicsDriver::CloseRecord(GLContextRecord* record) {
+    auto it = std::find_if(_records.begin(), _records.end(),
+                           [&](const auto& r) { return r.get() == record; });
+    if (it == _records.end()) return;
+    bool wasCurrent = record == _current && !_sharedCurrent;
+    bool switched = false;
+    if (record->frameBuffer) {
+        if (!wasCurrent) {
+            record->window->MakeCurrent();
+            switched = true;
+        }
+        DeleteFrameBuffer(*record);
+    }
+    if (record == _current) _current = nullptr;
+    std::unique_ptr<GLContextRecord> owned = std::move(*it);
+    _records.erase(it);
+    owned.reset();  // deletes the context and the window: no context is current now
+    if (switched) {
+        if (_sharedCurrent) {
+            GetBackend().MakeSharedContextCurrent();
+        } else if (_current) {
+            MakeRecordCurrent(_current);
+        }
+    }
+}
+
+std::shared_ptr<TGLGraphicsDriver> GLGraphicsDriver() {
+    static std::shared_ptr<TGLGraphicsDriver> driver = std::make_shared<TGLGraphicsDriver>();
+    return driver;
+}
+
+}  // namespace zestrons

@@ -1,0 +1,232 @@
+#include "platform/sdl/SdlSession.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cstdlib>
+
+namespace zestrons::detail {
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// A Wayland compositor can be found without WAYLAND_DISPLAY through its default socket.
+bool DefaultWaylandSocketExists() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (!dir || !*dir) return false;
+    std::string path = std::string(dir) + "/wayland-0";
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<SdlSession> SdlSession::Start(std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return std::shared_ptr<SdlSession>();
+    };
+
+    // Unless the user picked a video driver, try only real display servers: left to itself
+    // SDL would fall back to an invisible "offscreen" display, and probing Wayland without
+    // a compositor prints noise of its own.
+    bool chosen = EnvSet("SDL_VIDEODRIVER");
+    if (!chosen) {
+        bool x11 = EnvSet("DISPLAY");
+        bool wayland = EnvSet("WAYLAND_DISPLAY") || DefaultWaylandSocketExists();
+        if (!x11 && !wayland)
+            return fail("cannot open a display: no X11 or Wayland server (DISPLAY is not set)");
+        std::string drivers = x11 ? (wayland ? "x11,wayland" : "x11") : "wayland";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    // Losing focus in full screen must not minimise the window: the game only pauses.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Closing a window is reported as "AppTerminate"; SDL_QUIT then only comes from signals.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot open a display: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (!chosen && (name.empty() || name == "offscreen" || name == "dummy")) {
+        SDL_Quit();
+        return fail("cannot open a display: no X11 or Wayland server found");
+    }
+
+    // A joystick service that cannot start only means there is no joystick.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) {
+        if (char* base = SDL_GetBasePath()) {
+            std::string mappings = std::string(base) + "gamecontrollerdb.txt";
+            SDL_free(base);
+            struct stat st;
+            if (stat(mappings.c_str(), &st) == 0)
+                SDL_GameControllerAddMappingsFromFile(mappings.c_str());
+        }
+    }
+    return std::shared_ptr<SdlSession>(new SdlSession());
+}
+
+SdlSession::~SdlSession() {
+    if (_sharedContext) SDL_GL_DeleteContext(_sharedContext);
+    if (_sharedWindow) SDL_DestroyWindow(_sharedWindow);
+    SDL_Quit();
+}
+
+bool SdlSession::EnsureSharedContext() {
+    if (_sharedContext) return true;
+    SDL_GL_ResetAttributes();
+    _sharedWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!_sharedWindow) return false;
+    _sharedContext = SDL_GL_CreateContext(_sharedWindow);
+    if (!_sharedContext) {
+        SDL_DestroyWindow(_sharedWindow);
+        _sharedWindow = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool SdlSession::MakeSharedContextCurrent() {
+    if (!EnsureSharedContext()) return false;
+    return SDL_GL_MakeCurrent(_sharedWindow, _sharedContext) == 0;
+}
+
+std::unique_ptr<GLWindow> SdlSession::CreateGLWindow(const std::shared_ptr<SdlSession>& self,
+                                                     const GLWindowRequest& request) {
+    if (request.width <= 0 || request.height <= 0) return nullptr;
+    if (!MakeSharedContextCurrent()) return nullptr;
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 1);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 1);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 1);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, request.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.stencilBits);
+    for (SDL_GLattr accum : {SDL_GL_ACCUM_RED_SIZE, SDL_GL_ACCUM_GREEN_SIZE, SDL_GL_ACCUM_BLUE_SIZE,
+                             SDL_GL_ACCUM_ALPHA_SIZE})
+        SDL_GL_SetAttribute(accum, request.accumBits);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    int x = 32, y = 32;
+    if (request.fullScreen) {
+        // Cover the display at its own resolution; the field is shown letterboxed.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, flags);
+    if (!window) return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (!context) {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    auto result =
+        std::make_unique<SdlGLWindow>(self, window, context, request.width, request.height);
+    _windows.push_back(result.get());
+    SDL_RaiseWindow(window);
+    UpdateMouseWindow();
+    ApplyMouseMode();
+    return result;
+}
+
+void SdlSession::ForgetWindow(SdlGLWindow* window) {
+    _windows.erase(std::remove(_windows.begin(), _windows.end(), window), _windows.end());
+    UpdateMouseWindow();
+    ApplyMouseMode();
+}
+
+SDL_Window* SdlSession::GameWindow() const {
+    return _windows.empty() ? nullptr : _windows.back()->Window();
+}
+
+void SdlSession::UpdateMouseWindow() {
+    if (_windows.empty()) {
+        mouse.SetField(0, 0);
+        mouse.SetWindowSize(0, 0);
+        return;
+    }
+    SdlGLWindow* w = _windows.back();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->Window(), &width, &height);
+    mouse.SetWindowSize(width, height);
+    mouse.SetField(w->FieldWidth(), w->FieldHeight());
+}
+
+void SdlSession::ApplyMouseMode() {
+    SDL_Window* window = GameWindow();
+    bool relative = window && !mouseVisible;
+    if (relative != relativeMode) {
+        // Where relative mode is refused, motion deltas of the plain pointer still feed the
+        // position (the pointer then stops at the screen's edges).
+        relativeMode = relative;
+        SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+        if (!relative && window) {
+            // Leave the visible pointer where the hidden one was.
+            int wx, wy;
+            mouse.WindowPoint(mouse.X(), mouse.Y(), wx, wy);
+            SDL_WarpMouseInWindow(window, wx, wy);
+            warpWindowX = wx;
+            warpWindowY = wy;
+            warpFieldX = mouse.X();
+            warpFieldY = mouse.Y();
+        }
+    }
+    SDL_ShowCursor(mouseVisible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlSession::MoveMouse(int x, int y) {
+    UpdateMouseWindow();
+    mouse.MoveTo(x, y);
+    // Reported at the next pump, even where the system cannot move the pointer.
+    pendingMove = true;
+    SDL_Window* window = GameWindow();
+    if (window && !relativeMode) {
+        int wx, wy;
+        mouse.WindowPoint(mouse.X(), mouse.Y(), wx, wy);
+        SDL_WarpMouseInWindow(window, wx, wy);
+        warpWindowX = wx;
+        warpWindowY = wy;
+        warpFieldX = mouse.X();
+        warpFieldY = mouse.Y();
+    }
+}
+
+SdlGLWindow::SdlGLWindow(std::shared_ptr<SdlSession> session, SDL_Window* window,
+                         SDL_GLContext context, int fieldW, int fieldH)
+    : _session(std::move(session)),
+      _window(window),
+      _context(context),
+      _fieldW(fieldW),
+      _fieldH(fieldH) {}
+
+SdlGLWindow::~SdlGLWindow() {
+    _session->ForgetWindow(this);
+    SDL_GL_DeleteContext(_context);
+    SDL_DestroyWindow(_window);
+}
+
+bool SdlGLWindow::MakeCurrent() {
+    return SDL_GL_MakeCurrent(_window, _context) == 0;
+}
+
+void SdlGLWindow::DrawableSize(int& width, int& height) {
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+}
+
+bool SdlGLWindow::SetSwapInterval(int interval) {
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+void SdlGLWindow::SwapBuffers() {
+    SDL_GL_SwapWindow(_window);
+}
+
+}  // namespace zestrons::detail

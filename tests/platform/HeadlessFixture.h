@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/Backend.h"
+#include "platform/Input.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace zestrons::testing {
+
+// A fresh headless back end and polled input switched on, for every test.
+class HeadlessTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto backend = std::make_unique<HeadlessBackend>();
+        _backend = backend.get();
+        SetBackend(std::move(backend));
+        EnablePolledInput();
+    }
+    void TearDown() override {
+        DisablePolledInput();
+        SetBackend(nullptr);
+    }
+
+    HeadlessBackend& Headless() { return *_backend; }
+
+  private:
+    HeadlessBackend* _backend = nullptr;
+};
+
+}  // namespace zestrons::testing

@@ -1,0 +1,439 @@
+// The OpenGL 2D renderer on a real context (Xvfb, llvmpipe): draw, read the pixels back with
+// GrabPixmap and check them.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "graphics/Draw2D.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "graphics/Pixmap.h"
+#include "graphics/opengl/GLDraw2DDriver.h"
+#include "graphics/opengl/GLGraphicsDriver.h"
+#include "platform/Backend.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace zestrons::test {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const std::shared_ptr<TPixmap>& p, int x, int y) {
+    const uint8_t* q = p->PixelPtr(x, y);
+    return {q[0], q[1], q[2]};
+}
+
+::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance = 1) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
+           << want.g << ", " << want.b << ")";
+}
+
+// The colour of one screen pixel.
+Rgb Screen(int x, int y) {
+    return At(GrabPixmap(x, y, 1, 1), 0, 0);
+}
+
+std::shared_ptr<TPixmap> Filled(int width, int height, uint32_t argb) {
+    auto p = CreatePixmap(width, height, PIX_RGBA8888);
+    p->ClearPixels(static_cast<int32_t>(argb));
+    return p;
+}
+
+class RendererTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        auto backend = CreateSdlBackend(&error);
+        ASSERT_TRUE(backend) << error;
+        SetBackend(std::move(backend));
+        Open();
+    }
+
+    static void TearDownTestSuite() { EndGraphics(); }
+
+    static void Open() {
+        SetGraphicsDriver(GLDraw2DDriver(), GFX_BACKBUFFER);
+        ASSERT_TRUE(Graphics(1024, 768, 0, 0, 0));
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(TDraw2DGraphics::Current());
+        SetViewport(0, 0, 1024, 768);
+        SetClsColor(0, 0, 0);
+        Cls();
+        SetColor(255, 255, 255);
+        SetAlpha(1);
+        SetBlend(BLEND_MASK);
+        SetTransform(0, 1, 1);
+        SetOrigin(0, 0);
+        SetHandle(0, 0);
+    }
+};
+
+TEST_F(RendererTest, BlendModesAndAlphaClamping) {
+    const Rgb dst{200, 100, 50};
+    const Rgb src{100, 200, 40};
+    struct Case {
+        int blend;
+        float alpha;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {BLEND_MASK, 0.5f, dst},   // alpha byte 127 fails the test at 0.5
+        {BLEND_MASK, 0.51f, src},  // passes and overwrites
+        {BLEND_SOLID, 0.0f, src},  // no test, no blending
+        {BLEND_ALPHA, 0.5f, {150, 150, 45}},
+        {BLEND_ALPHA, 1.5f, src},   // clamped to 1
+        {BLEND_ALPHA, -1.0f, dst},  // clamped to 0
+        {BLEND_ALPHA, NAN, dst},    // not a number counts as 0
+        {BLEND_LIGHT, 0.5f, {250, 200, 70}},
+        {BLEND_SHADE, 0.2f, {78, 78, 8}},  // multiply; alpha plays no part
+        {7, 0.0f, src},                    // unknown: solid
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        const float x = 10.0f + 20.0f * static_cast<float>(i);
+        SetBlend(BLEND_SOLID);
+        SetAlpha(1);
+        SetColor(dst.r, dst.g, dst.b);
+        DrawRect(x, 10, 10, 10);
+        SetBlend(c.blend);
+        SetAlpha(c.alpha);
+        SetColor(src.r, src.g, src.b);
+        DrawRect(x, 10, 10, 10);
+    }
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Near(Screen(15 + 20 * i, 15), cases[i].want));
+    }
+}
+
+TEST_F(RendererTest, ColourComponentsAreClamped) {
+    SetBlend(BLEND_SOLID);
+    SetColor(300, -20, 128);
+    DrawRect(0, 0, 4, 4);
+    EXPECT_TRUE(Near(Screen(1, 1), {255, 0, 128}, 0));
+}
+
+TEST_F(RendererTest, AlphaTestOnTexelsAndColourTinting) {
+    auto p = CreatePixmap(3, 1, PIX_RGBA8888);
+    p->WritePixel(0, 0, static_cast<int32_t>(0x7FFFFFFFu));  // alpha 127: cut
+    p->WritePixel(1, 0, static_cast<int32_t>(0x80FFFFFFu));  // alpha 128: kept
+    p->WritePixel(2, 0, static_cast<int32_t>(0xFFFFFFFFu));
+    auto image = LoadImage(p, 0);
+    ASSERT_TRUE(image);
+    SetScale(8, 8);
+    SetColor(255, 128, 0);
+    DrawImage(image, 100, 100);
+    EXPECT_TRUE(Near(Screen(104, 104), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(Screen(112, 104), {255, 128, 0}));
+    EXPECT_TRUE(Near(Screen(120, 104), {255, 128, 0}));
+
+    // With alpha blending the drawing alpha fades the tinted texel.
+    SetBlend(BLEND_ALPHA);
+    SetAlpha(0.5f);
+    SetColor(0, 255, 255);
+    DrawImage(image, 100, 200);
+    EXPECT_TRUE(Near(Screen(120, 204), {0, 127, 127}));
+}
+
+TEST_F(RendererTest, PositiveRotationTurnsClockwise) {
+    auto image = LoadImage(Filled(20, 2, 0xFFFF0000u), 0);
+    SetRotation(90);
+    DrawImage(image, 100, 100);
+    // The bar that pointed right now points down from (100, 100), to the left of x = 100.
+    EXPECT_TRUE(Near(Screen(99, 110), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(Screen(99, 118), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(Screen(110, 100), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(Screen(99, 90), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(Screen(101, 110), {0, 0, 0}, 0));
+}
+
+TEST_F(RendererTest, ScaleHandleAndOriginPlaceTheImage) {
+    auto image = LoadImage(Filled(10, 10, 0xFF00FF00u), 0);
+    MidHandleImage(image);
+    SetOrigin(200, 100);
+    SetScale(2, 3);
+    DrawImage(image, 50, 50);
+    // Centre (250, 150), 20 x 30: x 240..259, y 135..164.
+    const struct {
+        int x, y;
+        bool inside;
+    } probes[] = {{240, 135, true},  {259, 164, true},  {250, 150, true}, {239, 150, false},
+                  {260, 150, false}, {250, 134, false}, {250, 165, false}};
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
+        EXPECT_TRUE(
+            Near(Screen(probe.x, probe.y), probe.inside ? Rgb{0, 255, 0} : Rgb{0, 0, 0}, 0));
+    }
+}
+
+TEST_F(RendererTest, ShapesHitPixelCentres) {
+    SetBlend(BLEND_SOLID);
+    Plot(10, 10);
+    DrawLine(20, 30, 30, 30, 1);
+    DrawRect(40, 40, 3, 2);
+    auto p = GrabPixmap(0, 0, 50, 50);
+    EXPECT_TRUE(Near(At(p, 10, 10), {255, 255, 255}, 0));
+    EXPECT_TRUE(Near(At(p, 11, 10), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(p, 20, 30), {255, 255, 255}, 0));
+    EXPECT_TRUE(Near(At(p, 30, 30), {255, 255, 255}, 0));  // the last pixel, plotted
+    EXPECT_TRUE(Near(At(p, 25, 31), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(p, 40, 40), {255, 255, 255}, 0));
+    EXPECT_TRUE(Near(At(p, 42, 41), {255, 255, 255}, 0));
+    EXPECT_TRUE(Near(At(p, 43, 41), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(p, 42, 42), {0, 0, 0}, 0));
+
+    DrawOval(100, 100, 40, 20);
+    DrawPoly({200, 100, 220, 100, 210, 120});
+    EXPECT_TRUE(Near(Screen(120, 110), {255, 255, 255}, 0));
+    EXPECT_TRUE(Near(Screen(101, 101), {0, 0, 0}, 0));  // outside the ellipse, inside its box
+    EXPECT_TRUE(Near(Screen(210, 105), {255, 255, 255}, 0));
+    EXPECT_TRUE(Near(Screen(201, 118), {0, 0, 0}, 0));
+}
+
+TEST_F(RendererTest, ViewportScissorsClsAndDrawing) {
+    SetViewport(10, 20, 30, 40);
+    SetClsColor(0, 0, 255);
+    Cls();
+    SetBlend(BLEND_SOLID);
+    SetColor(255, 0, 0);
+    DrawRect(0, 0, 35, 1024);
+    auto p = GrabPixmap(0, 0, 50, 70);
+    EXPECT_TRUE(Near(At(p, 9, 30), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(p, 10, 20), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(p, 34, 59), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(p, 35, 59), {0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(p, 39, 30), {0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(p, 40, 30), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(p, 20, 19), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(p, 20, 60), {0, 0, 0}, 0));
+
+    // The whole display again: scissoring off.
+    SetViewport(0, 0, 1024, 768);
+    DrawRect(0, 0, 1024, 768);
+    EXPECT_TRUE(Near(Screen(0, 767), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(Screen(1023, 0), {255, 0, 0}, 0));
+}
+
+TEST_F(RendererTest, PaddedTexturesSmearTheirEdges) {
+    struct Case {
+        int width, height;
+        float u1, v1;
+    };
+    const Case cases[] = {
+        {140, 114, 140.0f / 256, 114.0f / 128}, {256, 242, 1.0f, 242.0f / 256}, {1, 1, 1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        // A gradient, so that a repeated column is told apart from any other.
+        auto p = CreatePixmap(c.width, c.height, PIX_RGBA8888);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                p->WritePixel(
+                    x, y,
+                    static_cast<int32_t>(0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40));
+            }
+        }
+        auto frame = std::dynamic_pointer_cast<TGLImageFrame>(
+            GLDraw2DDriver()->CreateFrameFromPixmap(p, IMG_FILTERED));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->u0, 0);
+        EXPECT_EQ(frame->u1, c.u1);
+        EXPECT_EQ(frame->v1, c.v1);
+
+        // Read the texture back in the shared context.
+        auto gl = GLGraphicsDriver();
+        gl->SwapSharedContext();
+        glBindTexture(GL_TEXTURE_2D, frame->name);
+        GLint tw = 0, th = 0, minFilter = 0, wrap = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+        std::vector<uint8_t> texels(static_cast<size_t>(tw) * th * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl->SwapSharedContext();
+        EXPECT_EQ(tw, static_cast<int>(std::lround(c.width / c.u1)));
+        EXPECT_EQ(th, static_cast<int>(std::lround(c.height / c.v1)));
+        EXPECT_EQ(minFilter, GL_LINEAR);
+        EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+        auto texel = [&](int x, int y) {
+            const uint8_t* t = &texels[(static_cast<size_t>(y) * tw + x) * 4];
+            return Rgb{t[0], t[1], t[2]};
+        };
+        auto same = [](const Rgb& a, const Rgb& b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b;
+        };
+        const int w = c.width, h = c.height;
+        EXPECT_TRUE(same(texel(w - 1, 5 % h), {(w - 1) & 0xFF, 5 % h, 0x40}));
+        if (w < tw) {
+            EXPECT_TRUE(same(texel(w, 5 % h), texel(w - 1, 5 % h)));
+            EXPECT_TRUE(same(texel(w, h - 1), texel(w - 1, h - 1)));
+        }
+        if (h < th) {
+            EXPECT_TRUE(same(texel(3 % w, h), texel(3 % w, h - 1)));
+            if (w < tw) {
+                EXPECT_TRUE(same(texel(w, h), texel(w - 1, h - 1)));
+            }
+        }
+    }
+}
+
+TEST_F(RendererTest, FilteredEdgesDoNotBleed) {
+    auto image = LoadImage(Filled(140, 114, 0xFF20C040u), IMG_FILTERED);
+    SetBlend(BLEND_SOLID);
+    SetScale(4, 4);
+    DrawImage(image, 0, 0);
+    auto p = GrabPixmap(0, 0, 560, 456);
+    EXPECT_TRUE(Near(At(p, 559, 200), {0x20, 0xC0, 0x40}, 0));
+    EXPECT_TRUE(Near(At(p, 300, 455), {0x20, 0xC0, 0x40}, 0));
+    EXPECT_TRUE(Near(At(p, 559, 455), {0x20, 0xC0, 0x40}, 0));
+}
+
+TEST_F(RendererTest, DrawPixmapIgnoresOriginAndMatrixButNotTheScissor) {
+    auto p = CreatePixmap(4, 3, PIX_RGB888);
+    p->ClearPixels(static_cast<int32_t>(0xFF0000FFu));
+    p->WritePixel(0, 0, static_cast<int32_t>(0xFFFF0000u));  // top-left marks the orientation
+    SetOrigin(100, 100);
+    SetRotation(45);
+    SetScale(3, 3);
+    SetColor(0, 0, 0);
+    SetBlend(BLEND_ALPHA);
+    DrawPixmap(p, 10, 20);
+    auto g = GrabPixmap(9, 19, 6, 5);
+    EXPECT_TRUE(Near(At(g, 0, 0), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(g, 1, 1), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(g, 2, 1), {0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(g, 4, 3), {0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(g, 5, 3), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(g, 4, 4), {0, 0, 0}, 0));
+    EXPECT_EQ(GetBlend(), BLEND_ALPHA);
+
+    SetViewport(0, 0, 11, 768);
+    DrawPixmap(p, 10, 40);
+    EXPECT_TRUE(Near(Screen(10, 40), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(Screen(11, 41), {0, 0, 0}, 0));
+}
+
+// The game's way of cutting sprites: the sheet drawn with DrawPixmap, grabbed into images.
+TEST_F(RendererTest, GrabbedSpritesAreMaskedAndDrawBack) {
+    AutoImageFlags(9);
+    auto sheet = CreatePixmap(16, 8, PIX_RGB888);
+    sheet->ClearPixels(static_cast<int32_t>(0xFF000000u));
+    for (int x = 2; x < 6; ++x) sheet->WritePixel(x, 3, static_cast<int32_t>(0xFFFFFF00u));
+    DrawPixmap(sheet, 0, 0);
+    auto image = CreateImage(8, 8, 1, -1);
+    GrabImage(image, 0, 0, 0);
+    AutoImageFlags(3);
+    Cls();
+    SetBlend(BLEND_SOLID);
+    SetColor(0, 0, 128);
+    DrawRect(0, 100, 20, 20);
+    SetColor(255, 255, 255);
+    SetBlend(BLEND_MASK);
+    DrawImage(image, 0, 100);
+    EXPECT_TRUE(Near(Screen(3, 103), {255, 255, 0}, 0));
+    EXPECT_TRUE(Near(Screen(3, 104), {0, 0, 128}, 0));  // black of the sheet cut away
+}
+
+// Draws through the batch must fill exactly the pixels that one OpenGL quad per image fills.
+TEST_F(RendererTest, BatchedQuadsMatchImmediateQuads) {
+    auto p = CreatePixmap(17, 13, PIX_RGBA8888);
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 17; ++x) {
+            p->WritePixel(
+                x, y,
+                static_cast<int32_t>(((x * 15) << 24) | (x * 13) << 16 | (y * 19) << 8 | 0x80));
+        }
+    }
+    auto image = LoadImage(p, IMG_FILTERED);
+    MidHandleImage(image);
+    auto frame = std::dynamic_pointer_cast<TGLImageFrame>(image->Frame(0));
+    ASSERT_TRUE(frame);
+    struct Sprite {
+        float x, y, rot, scale, alpha;
+        int r, g, b;
+    };
+    std::vector<Sprite> sprites;
+    for (int i = 0; i < 60; ++i) {
+        sprites.push_back({37.3f + 13.7f * static_cast<float>(i % 10),
+                           41.9f + 17.1f * static_cast<float>(i / 10), 7.3f * static_cast<float>(i),
+                           0.6f + 0.09f * static_cast<float>(i % 7),
+                           0.3f + 0.01f * static_cast<float>(i), 255 - i, 128 + i, 3 * i});
+    }
+    SetBlend(BLEND_ALPHA);
+    for (const Sprite& s : sprites) {
+        SetTransform(s.rot, s.scale, s.scale);
+        SetAlpha(s.alpha);
+        SetColor(s.r, s.g, s.b);
+        DrawImage(image, s.x, s.y);
+    }
+    auto batched = GrabPixmap(0, 0, 200, 200);
+
+    Cls();
+    GrabPixmap(0, 0, 1, 1);  // leaves every earlier draw done
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, frame->name);
+    for (const Sprite& s : sprites) {
+        SetTransform(s.rot, s.scale, s.scale);
+        auto t = TDraw2DGraphics::Current();
+        const float x0 = -image->handle_x, y0 = -image->handle_y;
+        const float x1 = 17 - image->handle_x, y1 = 13 - image->handle_y;
+        auto vertex = [&](float x, float y, float u, float v) {
+            glTexCoord2f(u, v);
+            glVertex2f(x * t->tform_ix + y * t->tform_iy + s.x,
+                       x * t->tform_jx + y * t->tform_jy + s.y);
+        };
+        float a = std::min(std::max(s.alpha, 0.0f), 1.0f);
+        glColor4ub(static_cast<GLubyte>(s.r), static_cast<GLubyte>(s.g), static_cast<GLubyte>(s.b),
+                   static_cast<GLubyte>(a * 255.0f));
+        glBegin(GL_QUADS);
+        vertex(x0, y0, frame->u0, frame->v0);
+        vertex(x1, y0, frame->u1, frame->v0);
+        vertex(x1, y1, frame->u1, frame->v1);
+        vertex(x0, y1, frame->u0, frame->v1);
+        glEnd();
+    }
+    auto immediate = GrabPixmap(0, 0, 200, 200);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const Rgb a = At(batched, x, y), b = At(immediate, x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // Something was drawn at all.
+    EXPECT_FALSE(Near(At(batched, 37, 42), {0, 0, 0}, 0));
+}
+
+// Runs last in the suite: reopening the display makes a new context.
+TEST_F(RendererTest, ZImagesSurviveClosingAndReopeningTheDisplay) {
+    auto image = LoadImage(Filled(8, 8, 0xFFFFC000u), 0);
+    DrawImage(image, 10, 10);
+    EXPECT_TRUE(Near(Screen(12, 12), {255, 192, 0}, 0));
+    const int seq = image->seqs[0];
+    EndGraphics();
+    Open();
+    SetUp();
+    DrawImage(image, 30, 10);
+    EXPECT_NE(image->seqs[0], seq);
+    EXPECT_EQ(image->seqs[0], GraphicsSeq());
+    EXPECT_TRUE(Near(Screen(32, 12), {255, 192, 0}, 0));
+    EXPECT_TRUE(Near(Screen(12, 12), {0, 0, 0}, 0));
+}
+
+}  // namespace
+}  // namespace zestrons::test

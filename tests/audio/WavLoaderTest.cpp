@@ -23,7 +23,7 @@ namespace {
 struct Wav {
     std::vector<uint8_t> bytes;
     Wav& Tag(const char* t) {
-        bytes.insert(bytes.end(), t, t + 4);
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(t[i]));
         return *this;
     }
     Wav& U32(uint32_t v) {
@@ -36,7 +36,7 @@ struct Wav {
         return *this;
     }
     Wav& Raw(std::vector<uint8_t> b) {
-        bytes.insert(bytes.end(), b.begin(), b.end());
+        for (uint8_t v : b) bytes.push_back(v);
         return *this;
     }
     Wav& Header() { return Tag("RIFF").U32(0).Tag("WAVE"); }

@@ -1,0 +1,145 @@
+// The main thread plays, pauses, changes and stops thousands of voices while another
+// thread mixes without pause. Run under ThreadSanitizer (-DZESTRONS_SANITIZE=thread) it
+// checks that the two sides share voices and rings without a data race.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "audio/mixer/Engine.h"
+#include "audio/mixer/OutputPull.h"
+
+namespace zestrons {
+namespace {
+
+TEST(MixerStress, MainThreadChurnsVoicesWhileAnotherThreadMixes) {
+    auto out = std::make_unique<PullOutput>();
+    PullOutput* output = out.get();
+    ASSERT_EQ(EngineStart(std::move(out)), 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    std::atomic<long> loudest{0};
+    std::thread mixer([&] {
+        std::vector<int16_t> block(size_t(output->BlockValues()));
+        while (!stop.load()) {
+            output->Pull(block.data());
+            for (int16_t v : block)
+                if (std::abs(long(v)) > loudest.load(std::memory_order_relaxed))
+                    loudest = std::abs(long(v));
+            blocks.fetch_add(1);
+        }
+    });
+
+    std::mt19937 rng(1234);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    std::vector<std::shared_ptr<MixerSound>> sounds;
+    for (int i = 0; i < 8; ++i) {
+        std::vector<int16_t> frames(size_t(200 + 300 * i));
+        for (size_t k = 0; k < frames.size(); ++k) frames[k] = int16_t((k * 37 * (i + 1)) % 4000);
+        const bool loop = i % 4 == 0;
+        sounds.push_back(EngineCreateSound(int(frames.size()), 16, i % 2 + 1, 11025 * (i % 4 + 1),
+                                           frames.data(), loop));
+    }
+    struct Held {
+        int handle;
+        bool allocated;
+    };
+    std::vector<Held> held;
+
+    int plays = 0;
+    for (int op = 0; op < 40000; ++op) {
+        // Sound records come and go while voices still play them.
+        if (op % 500 == 0) {
+            std::vector<int16_t> frames(300, int16_t(op % 3000));
+            EngineFreeSound(sounds[size_t(pick(int(sounds.size())))]);
+            for (auto& s : sounds)
+                if (!s) s = EngineCreateSound(300, 16, 1, 22050, frames.data(), 0);
+        }
+        const auto& sound = sounds[size_t(pick(int(sounds.size())))];
+        const int h = held.empty() ? 0 : held[size_t(pick(int(held.size())))].handle;
+        switch (pick(12)) {
+            case 0:
+            case 1: {
+                const int used = EnginePlaySound(sound, 0, 0);
+                ++plays;
+                if (used && !sound->loop) held.push_back({used, false});
+                if (used && sound->loop) EngineStopChannel(used);
+                break;
+            }
+            case 2: {
+                const int used = EnginePlaySound(sound, 1, 0);
+                EngineSetChannelVolume(used, 0.5f);
+                EngineSetChannelPaused(used, 0);
+                ++plays;
+                if (used) held.push_back({used, false});
+                break;
+            }
+            case 3: {
+                const int a = EngineAllocChannel();
+                if (a) {
+                    EngineSetChannelPan(a, -0.5f);
+                    EnginePlaySound(sound, 0, a);
+                    held.push_back({a, true});
+                    ++plays;
+                }
+                break;
+            }
+            case 4:
+                EngineSetChannelPaused(h, pick(2));
+                break;
+            case 5:
+                EngineSetChannelVolume(h, float(pick(200)) / 100.0f);
+                break;
+            case 6:
+                EngineSetChannelPan(h, float(pick(200) - 100) / 100.0f);
+                break;
+            case 7:
+                EngineSetChannelDepth(h, float(pick(200) - 100) / 100.0f);
+                break;
+            case 8:
+                EngineSetChannelRate(h, float(pick(300)) / 100.0f);
+                break;
+            case 9:
+                EngineStopChannel(h);
+                break;
+            case 10:
+                (void)EngineChannelStatus(h);
+                (void)EngineChannelPosition(h);
+                break;
+            default:
+                if (!held.empty()) {
+                    // Release a channel without stopping it, as a dropped channel object does;
+                    // its non-looping voice plays out and is retired.
+                    const size_t i = size_t(pick(int(held.size())));
+                    if (EngineChannelStatus(held[i].handle) & 4) EngineStopChannel(held[i].handle);
+                    EngineFreeChannel(held[i].handle);
+                    held[i] = held.back();
+                    held.pop_back();
+                }
+                break;
+        }
+        if (held.size() > 3000) {
+            for (const Held& x : held) EngineStopChannel(x.handle);
+            held.clear();
+        }
+    }
+    for (const Held& x : held) EngineStopChannel(x.handle);
+
+    // Let the mixer retire what was stopped or has ended.
+    const long seen = blocks.load();
+    while (blocks.load() < seen + 64) std::this_thread::yield();
+    stop = true;
+    mixer.join();
+
+    EXPECT_GT(plays, 10000);
+    EXPECT_GT(loudest.load(), 0);
+    EngineAllocChannel();  // takes retired voices back
+    EXPECT_LT(output->GetMixer()->VoiceCount(), 8000u);
+    EngineClose();
+}
+
+}  // namespace
+}  // namespace zestrons

@@ -288,6 +288,8 @@ Buffer UfoLoop() {
         float body = f.Low(drone, 500 + 350 * std::sin(kTwoPi * 4 * cyc), 0.5);
         out[i] = 0.45f * warble * throb + 0.8f * body + air;
     }
+    DcBlock dc(kRate);
+    for (float& v : out) v = dc.Process(v);
     return Buffer(out.begin() + long(n), out.begin() + long(2 * n));
 }
 
@@ -357,7 +359,11 @@ void MakeEffects(const std::string& dir) {
     };
     for (const Item& it : items) {
         Buffer b = it.make();
-        if (!it.loops) Edges(b);
+        if (!it.loops) {
+            DcBlock dc(kRate);
+            for (float& v : b) v = dc.Process(v);
+            Edges(b);
+        }
         NormalisePeak(b, it.peakDb);
         WriteWav(dir + "/" + it.file, kRate, 1, b);
     }

@@ -57,6 +57,13 @@ std::string ExpandGroups(const std::string& line, const std::string& where) {
     return out;
 }
 
+// A comment starts at a "#" that begins a word; "#" inside a word is a sharp (F#4).
+std::string StripComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    return line;
+}
+
 int ParseNote(const std::string& s, const std::string& where) {
     static const int base[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     if (s.empty() || s[0] < 'A' || s[0] > 'G') Fail(where, "bad note '" + s + "'");
@@ -313,8 +320,7 @@ Score ParseScore(const std::string& text, const std::string& name) {
     while (std::getline(in, line)) {
         ++lineNo;
         std::string where = name + ":" + std::to_string(lineNo);
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line = line.substr(0, hash);
+        line = StripComment(line);
         std::vector<std::string> w = Split(line);
         if (w.empty()) continue;
         if (open) {
@@ -456,13 +462,14 @@ std::vector<float> RenderScore(const Score& score, int rate, double peakDb) {
     PingPong echo(size_t(std::lround(score.delaySteps * stepSec * rate)), score.delayFeedback, rate,
                   3500);
     Reverb room(rate, score.reverbRoom, score.reverbDamp);
+    DcBlock dcL(rate), dcR(rate);
     std::vector<float> out(2 * loop);
     for (size_t i = 0; i < 2 * loop; ++i) {
         float el, er;
         echo.Process(dly[i], &el, &er);
         float wl, wr;
         room.Process(revL[i] + el * 0.3f, revR[i] + er * 0.3f, &wl, &wr);
-        float L = outL[i] + el + wl * 2.5f, R = outR[i] + er + wr * 2.5f;
+        float L = dcL.Process(outL[i] + el + wl * 2.5f), R = dcR.Process(outR[i] + er + wr * 2.5f);
         if (i >= loop) {
             out[2 * (i - loop)] = L;
             out[2 * (i - loop) + 1] = R;

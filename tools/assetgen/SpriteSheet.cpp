@@ -666,6 +666,49 @@ const std::vector<SheetCell>& SheetCells() {
     return cells;
 }
 
+// Closes small specks of pure black enclosed by a picture (left where thin strokes nearly meet):
+// masked, they would show as see-through pinholes. Each speck takes the colour of its edge.
+void FillPinholes(Picture& sheet, int x0, int y0, int w, int h) {
+    std::vector<int> seen(size_t(w) * h, 0);
+    auto black = [&](int x, int y) {
+        const uint8_t* p = sheet.At(x0 + x, y0 + y);
+        return (p[0] | p[1] | p[2]) == 0;
+    };
+    for (int sy = 0; sy < h; ++sy)
+        for (int sx = 0; sx < w; ++sx) {
+            if (seen[size_t(sy) * w + sx] || !black(sx, sy)) continue;
+            std::vector<std::pair<int, int>> region, stack = {{sx, sy}};
+            seen[size_t(sy) * w + sx] = 1;
+            bool border = false;
+            int edge[3] = {0, 0, 0}, edges = 0;
+            while (!stack.empty()) {
+                auto [x, y] = stack.back();
+                stack.pop_back();
+                region.push_back({x, y});
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) border = true;
+                const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& o : d) {
+                    int nx = x + o[0], ny = y + o[1];
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    if (!black(nx, ny)) {
+                        const uint8_t* p = sheet.At(x0 + nx, y0 + ny);
+                        for (int k = 0; k < 3; ++k) edge[k] += p[k];
+                        ++edges;
+                        continue;
+                    }
+                    if (seen[size_t(ny) * w + nx]) continue;
+                    seen[size_t(ny) * w + nx] = 1;
+                    stack.push_back({nx, ny});
+                }
+            }
+            if (border || region.size() >= 16 || edges == 0) continue;
+            for (auto [x, y] : region) {
+                uint8_t* p = sheet.At(x0 + x, y0 + y);
+                for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::max(edge[k] / edges, kNearBlack[k]));
+            }
+        }
+}
+
 void PlaceSprite(Picture& sheet, const Canvas& sprite, int x0, int y0, Finish finish) {
     for (int y = 1; y < sprite.Height() - 1; ++y)
         for (int x = 1; x < sprite.Width() - 1; ++x) {
@@ -689,6 +732,7 @@ void PlaceSprite(Picture& sheet, const Canvas& sprite, int x0, int y0, Finish fi
             d[1] = uint8_t(ig);
             d[2] = uint8_t(ib);
         }
+    FillPinholes(sheet, x0, y0, sprite.Width(), sprite.Height());
 }
 
 Picture MakeSpriteSheet(const Lettering& font) {

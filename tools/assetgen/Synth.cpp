@@ -57,7 +57,8 @@ float Osc::Pulse(double hz, double width) {
     double q = p - width;
     q -= std::floor(q);
     v -= Blep(q, _dt);
-    return float(v);
+    // Centred, so narrow pulses carry no DC offset.
+    return float(v - (2.0 * width - 1.0));
 }
 
 float Osc::Triangle(double hz) {
@@ -70,9 +71,17 @@ float Osc::Triangle(double hz) {
 void Svf::Process(float in, double cutoffHz, double resonance, float* low, float* band,
                   float* high) {
     cutoffHz = std::clamp(cutoffHz, 10.0, _rate * 0.45);
-    double g = std::tan(3.141592653589793 * cutoffHz / _rate);
-    double k = 2.0 - 2.0 * std::clamp(resonance, 0.0, 0.98);
-    double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+    // Coefficients are kept while the cutoff and resonance stay the same.
+    if (cutoffHz != _cut || resonance != _res) {
+        _cut = cutoffHz;
+        _res = resonance;
+        double g = std::tan(3.141592653589793 * cutoffHz / _rate);
+        _k = 2.0 - 2.0 * std::clamp(resonance, 0.0, 0.98);
+        _a1 = 1.0 / (1.0 + g * (g + _k));
+        _a2 = g * _a1;
+        _a3 = g * _a2;
+    }
+    double k = _k, a1 = _a1, a2 = _a2, a3 = _a3;
     double v3 = in - _ic2;
     double v1 = a1 * _ic1 + a2 * v3;
     double v2 = _ic2 + a2 * _ic1 + a3 * v3;

@@ -43,6 +43,7 @@ class Svf {
   private:
     double _rate;
     double _ic1 = 0, _ic2 = 0;
+    double _cut = -1, _res = -1, _k = 0, _a1 = 0, _a2 = 0, _a3 = 0;
 };
 
 // Attack-decay-sustain-release level at time t (seconds) for a gate held for `gate` seconds.
@@ -82,6 +83,21 @@ class PingPong {
     size_t _pos = 0;
     float _fb;
     float _lpL = 0, _lpR = 0, _k;
+};
+
+// First-order high pass that removes any DC offset (corner about 15 Hz).
+class DcBlock {
+public:
+    explicit DcBlock(double rate) : _r(float(1.0 - kTwoPi * 15.0 / rate)) {}
+    float Process(float x) {
+        float y = x - _x1 + _r * _y1;
+        _x1 = x;
+        _y1 = y;
+        return y;
+    }
+
+private:
+    float _r, _x1 = 0, _y1 = 0;
 };
 
 // Mono 16-bit or stereo 16-bit PCM WAV, written as RIFF/WAVE with a 16-byte fmt chunk.

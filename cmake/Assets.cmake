@@ -1,0 +1,71 @@
+# The game's generated assets. Provides:
+#   zestrons_assets          target that generates every file below
+#   ZESTRONS_EMBEDDED_FILES  the four files built into the program (font, logo, background, sheet)
+#   ZESTRONS_DATA_FILES      the eighteen WAV files in ${CMAKE_BINARY_DIR}/data
+#   ZESTRONS_FONT_SOURCE     the Debian font file copied in as 256bytes.ttf
+#   preview                  target writing contact sheet and font sample PNGs to build/preview
+
+set(ZESTRONS_FONT_PACKAGE fonts-play)
+# Play Bold (SIL Open Font License 1.1): squared, arcade-like letters that stay clear at 32 px.
+set(ZESTRONS_FONT_SOURCE /usr/share/fonts/truetype/play/Play-Bold.ttf)
+if(NOT EXISTS ${ZESTRONS_FONT_SOURCE})
+  message(FATAL_ERROR "The game's font ${ZESTRONS_FONT_SOURCE} is missing: "
+                      "install the Debian package ${ZESTRONS_FONT_PACKAGE} "
+                      "(apt-get install ${ZESTRONS_FONT_PACKAGE}).")
+endif()
+
+# The program embeds these files with the assembler's .incbin; the language must be enabled
+# at the top level, not inside the subdirectory that builds the program.
+enable_language(ASM)
+
+set(ZESTRONS_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
+set(ZESTRONS_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+file(MAKE_DIRECTORY ${ZESTRONS_ASSET_DIR} ${ZESTRONS_DATA_DIR})
+
+set(ZESTRONS_IMAGE_FILES
+    ${ZESTRONS_ASSET_DIR}/logo.png ${ZESTRONS_ASSET_DIR}/burger_bg.png
+    ${ZESTRONS_ASSET_DIR}/burger_sf1.png)
+set(ZESTRONS_EMBEDDED_FILES
+    ${ZESTRONS_ASSET_DIR}/256bytes.ttf ${ZESTRONS_ASSET_DIR}/logo.png
+    ${ZESTRONS_ASSET_DIR}/burger_bg.png ${ZESTRONS_ASSET_DIR}/burger_sf1.png)
+
+set(ZESTRONS_EFFECT_FILES)
+foreach(name thrust burghit newlvl smartbomb hyperspc death shootmine shootrocket armageddon
+             hscore shield ufoloop shoot powerup)
+  list(APPEND ZESTRONS_EFFECT_FILES ${ZESTRONS_DATA_DIR}/${name}.wav)
+endforeach()
+set(ZESTRONS_MUSIC_FILES)
+set(ZESTRONS_MUSIC_SCORES)
+foreach(name title panic zestron horizon)
+  list(APPEND ZESTRONS_MUSIC_FILES ${ZESTRONS_DATA_DIR}/${name}.wav)
+  list(APPEND ZESTRONS_MUSIC_SCORES ${PROJECT_SOURCE_DIR}/assets/music/${name}.txt)
+endforeach()
+set(ZESTRONS_DATA_FILES ${ZESTRONS_EFFECT_FILES} ${ZESTRONS_MUSIC_FILES})
+
+add_custom_command(
+  OUTPUT ${ZESTRONS_ASSET_DIR}/256bytes.ttf
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZESTRONS_FONT_SOURCE} ${ZESTRONS_ASSET_DIR}/256bytes.ttf
+  DEPENDS ${ZESTRONS_FONT_SOURCE}
+  COMMENT "Copying the game font")
+add_custom_command(
+  OUTPUT ${ZESTRONS_IMAGE_FILES}
+  COMMAND zestrons_assetgen images ${ZESTRONS_FONT_SOURCE} ${ZESTRONS_ASSET_DIR}
+  DEPENDS zestrons_assetgen ${ZESTRONS_FONT_SOURCE}
+  COMMENT "Drawing the sprite sheet, background and logo")
+add_custom_command(
+  OUTPUT ${ZESTRONS_EFFECT_FILES}
+  COMMAND zestrons_assetgen effects ${ZESTRONS_DATA_DIR}
+  DEPENDS zestrons_assetgen
+  COMMENT "Synthesising the sound effects")
+add_custom_command(
+  OUTPUT ${ZESTRONS_MUSIC_FILES}
+  COMMAND zestrons_assetgen music ${PROJECT_SOURCE_DIR}/assets/music ${ZESTRONS_DATA_DIR}
+  DEPENDS zestrons_assetgen ${ZESTRONS_MUSIC_SCORES}
+  COMMENT "Rendering the music tracks")
+add_custom_target(zestrons_assets ALL DEPENDS ${ZESTRONS_EMBEDDED_FILES} ${ZESTRONS_DATA_FILES})
+
+add_custom_target(preview
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/preview
+  COMMAND zestrons_assetgen preview ${ZESTRONS_ASSET_DIR} ${ZESTRONS_FONT_SOURCE} ${CMAKE_BINARY_DIR}/preview
+  DEPENDS zestrons_assets
+  COMMENT "Writing preview pictures to ${CMAKE_BINARY_DIR}/preview")

@@ -55,12 +55,12 @@ struct Cell {
     int x, y, w, h, frames;
 };
 const Cell kCells[] = {
-    {"title", 1, 376, 580, 188, 1},      {"ship", 1, 1, 28, 68, 4},
-    {"shot", 119, 1, 8, 18, 1},          {"icons", 159, 1, 28, 28, 12},
-    {"burger", 1, 72, 140, 114, 1},      {"spark", 119, 22, 37, 33, 1},
-    {"flame", 283, 64, 203, 123, 1},     {"ring", 488, 126, 256, 242, 1},
-    {"explosion", 1, 272, 106, 100, 1},  {"gameover", 1, 190, 366, 44, 1},
-    {"ufo", 146, 72, 96, 96, 1},         {"fry", 246, 72, 34, 54, 1},
+    {"title", 1, 376, 580, 188, 1},     {"ship", 1, 1, 28, 68, 4},
+    {"shot", 119, 1, 8, 18, 1},         {"icons", 159, 1, 28, 28, 12},
+    {"burger", 1, 72, 140, 114, 1},     {"spark", 119, 22, 37, 33, 1},
+    {"flame", 283, 64, 203, 123, 1},    {"ring", 488, 126, 256, 242, 1},
+    {"explosion", 1, 272, 106, 100, 1}, {"gameover", 1, 190, 366, 44, 1},
+    {"ufo", 146, 72, 96, 96, 1},        {"fry", 246, 72, 34, 54, 1},
 };
 
 struct Rect {
@@ -72,8 +72,8 @@ std::vector<Rect> FrameRects() {
     std::vector<Rect> out;
     for (const Cell& c : kCells)
         for (int f = 0; f < c.frames; ++f)
-            out.push_back({std::string(c.name) + " " + std::to_string(f), c.x + 29 * f * (c.frames > 1), c.y,
-                           c.w, c.h});
+            out.push_back({std::string(c.name) + " " + std::to_string(f),
+                           c.x + 29 * f * (c.frames > 1), c.y, c.w, c.h});
     return out;
 }
 
@@ -134,7 +134,8 @@ TEST(SpriteSheet, NoPinholesOfPureBlackInsideShapes) {
                     }
                 }
                 EXPECT_TRUE(border || size >= 12)
-                    << r.name << ": a hole of " << size << " black pixels near (" << sx << ", " << sy << ")";
+                    << r.name << ": a hole of " << size << " black pixels near (" << sx << ", "
+                    << sy << ")";
             }
     }
 }
@@ -165,12 +166,14 @@ TEST(SpriteSheet, ThrustFramesDifferFromTheShipAtRest) {
     auto frame = [&](int i) {
         std::vector<uint8_t> v;
         for (int y = 1; y < 69; ++y)
-            for (int x = 0; x < 28; ++x) v.insert(v.end(), sheet.At(1 + 29 * i + x, y), sheet.At(1 + 29 * i + x, y) + 3);
+            for (int x = 0; x < 28; ++x)
+                v.insert(v.end(), sheet.At(1 + 29 * i + x, y), sheet.At(1 + 29 * i + x, y) + 3);
         return v;
     };
     for (int i = 1; i < 4; ++i) {
         EXPECT_NE(frame(0), frame(i)) << "frame " << i;
-        for (int j = i + 1; j < 4; ++j) EXPECT_NE(frame(i), frame(j)) << "frames " << i << " and " << j;
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(frame(i), frame(j)) << "frames " << i << " and " << j;
     }
 }
 
@@ -227,7 +230,10 @@ Wav ReadWav(const std::string& path) {
     Wav w;
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    auto tag = [&](size_t at) { return at + 4 <= b.size() ? std::string(b.begin() + long(at), b.begin() + long(at) + 4) : ""; };
+    auto tag = [&](size_t at) {
+        return at + 4 <= b.size() ? std::string(b.begin() + long(at), b.begin() + long(at) + 4)
+                                  : "";
+    };
     if (tag(0) != "RIFF" || tag(8) != "WAVE") return w.error = "not RIFF/WAVE", w;
     if (Le(b, 4, 4) + 8 != b.size()) return w.error = "RIFF size does not match the file", w;
     if (tag(12) != "fmt ") return w.error = "first chunk is not fmt", w;
@@ -244,8 +250,10 @@ Wav ReadWav(const std::string& path) {
             if (at + 8 + size > b.size()) return w.error = "data chunk runs past the end", w;
             int bytes = w.bits / 8;
             for (size_t i = 0; i + bytes <= size; i += bytes) {
-                if (bytes == 2) w.samples.push_back(int16_t(Le(b, at + 8 + i, 2)) / 32768.0f);
-                else w.samples.push_back((int(b[at + 8 + i]) - 128) / 128.0f);
+                if (bytes == 2)
+                    w.samples.push_back(int16_t(Le(b, at + 8 + i, 2)) / 32768.0f);
+                else
+                    w.samples.push_back((int(b[at + 8 + i]) - 128) / 128.0f);
             }
             w.ok = true;
             return w;
@@ -256,9 +264,9 @@ Wav ReadWav(const std::string& path) {
     return w;
 }
 
-const char* const kEffects[] = {"thrust",     "burghit",     "newlvl",     "smartbomb", "hyperspc",
-                                "death",      "shootmine",   "shootrocket", "armageddon", "hscore",
-                                "shield",     "ufoloop",     "shoot",      "powerup"};
+const char* const kEffects[] = {"thrust", "burghit",   "newlvl",      "smartbomb",  "hyperspc",
+                                "death",  "shootmine", "shootrocket", "armageddon", "hscore",
+                                "shield", "ufoloop",   "shoot",       "powerup"};
 const char* const kMusic[] = {"title", "panic", "zestron", "horizon"};
 
 float Peak(const Wav& w) {
@@ -324,7 +332,8 @@ void ExpectSeamlessLoop(const std::string& name) {
         for (size_t i = 0; i < n; ++i) sum += s(i);
         double typical = std::sqrt(sq / count);
         double join = std::fabs(double(s(0)) - s(n - 1));
-        EXPECT_LE(join, 4 * typical + 0.002) << name << " channel " << c << " clicks at the loop point";
+        EXPECT_LE(join, 4 * typical + 0.002)
+            << name << " channel " << c << " clicks at the loop point";
         EXPECT_LT(std::fabs(sum / n), 0.005) << name << " channel " << c << " has a DC offset";
         // Nor does the level jump: the loudness just before and just after the join agree.
         double before = 0, after = 0;
@@ -336,7 +345,9 @@ void ExpectSeamlessLoop(const std::string& name) {
     }
 }
 
-TEST(Sounds, UfoHumLoopsWithoutAClick) { ExpectSeamlessLoop("ufoloop"); }
+TEST(Sounds, UfoHumLoopsWithoutAClick) {
+    ExpectSeamlessLoop("ufoloop");
+}
 
 TEST(Sounds, MusicTracksLoopWithoutAClick) {
     for (const char* n : kMusic) ExpectSeamlessLoop(n);
@@ -364,15 +375,26 @@ TEST(Generator, SameSourcesGiveTheSameBytes) {
     fs::create_directories(dir);
     std::string gen = ZESTRONS_TEST_GENERATOR;
     std::string q = "'";
-    ASSERT_EQ(std::system((q + gen + q + " images " + q + ZESTRONS_TEST_FONT + q + " " + q + dir.string() + q).c_str()), 0);
+    ASSERT_EQ(std::system((q + gen + q + " images " + q + ZESTRONS_TEST_FONT + q + " " + q +
+                           dir.string() + q)
+                              .c_str()),
+              0);
     ASSERT_EQ(std::system((q + gen + q + " effects " + q + dir.string() + q).c_str()), 0);
-    ASSERT_EQ(std::system((q + gen + q + " music " + q + ZESTRONS_TEST_SCORES + q + " " + q + dir.string() + q).c_str()), 0);
+    ASSERT_EQ(std::system((q + gen + q + " music " + q + ZESTRONS_TEST_SCORES + q + " " + q +
+                           dir.string() + q)
+                              .c_str()),
+              0);
     for (const char* f : {"burger_sf1.png", "burger_bg.png", "logo.png"})
-        EXPECT_TRUE(Bytes(dir / f) == Bytes(fs::path(kAssetDir) / f)) << f << " differs between runs";
+        EXPECT_TRUE(Bytes(dir / f) == Bytes(fs::path(kAssetDir) / f))
+            << f << " differs between runs";
     for (const char* n : kEffects)
-        EXPECT_TRUE(Bytes(dir / (std::string(n) + ".wav")) == Bytes(fs::path(kDataDir) / (std::string(n) + ".wav"))) << n;
+        EXPECT_TRUE(Bytes(dir / (std::string(n) + ".wav")) ==
+                    Bytes(fs::path(kDataDir) / (std::string(n) + ".wav")))
+            << n;
     for (const char* n : kMusic)
-        EXPECT_TRUE(Bytes(dir / (std::string(n) + ".wav")) == Bytes(fs::path(kDataDir) / (std::string(n) + ".wav"))) << n;
+        EXPECT_TRUE(Bytes(dir / (std::string(n) + ".wav")) ==
+                    Bytes(fs::path(kDataDir) / (std::string(n) + ".wav")))
+            << n;
     fs::remove_all(dir);
 }
 

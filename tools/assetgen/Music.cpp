@@ -60,7 +60,8 @@ std::string ExpandGroups(const std::string& line, const std::string& where) {
 // A comment starts at a "#" that begins a word; "#" inside a word is a sharp (F#4).
 std::string StripComment(const std::string& line) {
     for (size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
     return line;
 }
 

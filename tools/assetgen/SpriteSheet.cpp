@@ -704,7 +704,8 @@ void FillPinholes(Picture& sheet, int x0, int y0, int w, int h) {
             if (border || region.size() >= 16 || edges == 0) continue;
             for (auto [x, y] : region) {
                 uint8_t* p = sheet.At(x0 + x, y0 + y);
-                for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::max(edge[k] / edges, kNearBlack[k]));
+                for (int k = 0; k < 3; ++k)
+                    p[k] = uint8_t(std::max(edge[k] / edges, kNearBlack[k]));
             }
         }
 }

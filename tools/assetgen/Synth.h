@@ -87,7 +87,7 @@ class PingPong {
 
 // First-order high pass that removes any DC offset (corner about 15 Hz).
 class DcBlock {
-public:
+  public:
     explicit DcBlock(double rate) : _r(float(1.0 - kTwoPi * 15.0 / rate)) {}
     float Process(float x) {
         float y = x - _x1 + _r * _y1;
@@ -96,7 +96,7 @@ public:
         return y;
     }
 
-private:
+  private:
     float _r, _x1 = 0, _y1 = 0;
 };
 

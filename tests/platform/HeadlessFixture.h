@@ -17,6 +17,8 @@ class HeadlessTest : public ::testing::Test {
         auto backend = std::make_unique<HeadlessBackend>();
         _backend = backend.get();
         SetBackend(std::move(backend));
+        // No joystick yet: reading every port clears what earlier tests left there.
+        for (int port = 0; port < 16; ++port) JoyDown(0, port);
         EnablePolledInput();
     }
     void TearDown() override {

@@ -318,7 +318,12 @@ TEST_F(Embedded, ANameIsRegisteredOnlyOnce) {
     static const uint8_t other[] = {1, 2, 3};
     EXPECT_EQ(AddEmbeddedFile("stream_test_blob.bin", other, sizeof other), 0);
     EXPECT_EQ(EmbeddedFileData("stream_test_blob.bin"), kBlob);
-    EXPECT_EQ(AddEmbeddedFile("stream_test_other.bin", other, sizeof other), 1);
+    // A fresh name registers once (fresh on every repetition of the test).
+    static int round = 0;
+    std::string fresh = "stream_test_other" + std::to_string(++round) + ".bin";
+    EXPECT_EQ(AddEmbeddedFile(fresh, other, sizeof other), 1);
+    EXPECT_EQ(AddEmbeddedFile(fresh, kBlob, sizeof kBlob), 0);
+    EXPECT_EQ(EmbeddedFileSize(fresh), sizeof other);
 }
 
 TEST_F(Embedded, LoadByteArrayReadsWholeStreams) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "tools/assetgen/Synth.h"
 
@@ -483,17 +484,28 @@ std::vector<float> RenderScore(const Score& score, int rate, double peakDb) {
 
 void MakeMusic(const std::string& scoreDir, const std::string& dir) {
     const int rate = 22050;
-    for (const char* name : {"title", "panic", "zestron", "horizon"}) {
+    const char* const names[] = {"title", "panic", "zestron", "horizon"};
+    // Scores are read and checked first, then rendered side by side: each track is independent,
+    // so the threads change nothing in the output.
+    std::vector<Score> scores;
+    for (const char* name : names) {
         std::string path = scoreDir + "/" + name + ".txt";
         std::ifstream f(path);
         if (!f) throw std::runtime_error("cannot read " + path);
         std::stringstream text;
         text << f.rdbuf();
-        Score score = ParseScore(text.str(), path);
-        std::vector<float> pcm = RenderScore(score, rate, -8.0);
-        if (pcm.size() / 2 < size_t(60 * rate))
-            throw std::runtime_error(path + ": the loop lasts less than 60 seconds");
-        WriteWav(dir + "/" + name + ".wav", rate, 2, pcm);
+        scores.push_back(ParseScore(text.str(), path));
+    }
+    std::vector<std::vector<float>> pcm(scores.size());
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < scores.size(); ++i)
+        workers.emplace_back([&, i] { pcm[i] = RenderScore(scores[i], rate, -8.0); });
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < scores.size(); ++i) {
+        if (pcm[i].size() / 2 < size_t(60 * rate))
+            throw std::runtime_error(std::string(names[i]) +
+                                     ": the loop lasts less than 60 seconds");
+        WriteWav(dir + "/" + names[i] + ".wav", rate, 2, pcm[i]);
     }
 }
 

@@ -25,8 +25,9 @@ float ValueNoise(float x, float y, uint32_t seed, int period) {
     float fx = std::floor(x), fy = std::floor(y);
     int ix = int(fx), iy = int(fy);
     float tx = x - fx, ty = y - fy;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
+    // Quintic easing: smooth slopes across cell edges, so no lattice lines show.
+    tx = tx * tx * tx * (tx * (tx * 6 - 15) + 10);
+    ty = ty * ty * ty * (ty * (ty * 6 - 15) + 10);
     int x0 = Wrap(ix, period), x1 = Wrap(ix + 1, period);
     int y0 = Wrap(iy, period), y1 = Wrap(iy + 1, period);
     float a = Lattice(x0, y0, seed), b = Lattice(x1, y0, seed);
@@ -39,9 +40,16 @@ float Fbm(float x, float y, int octaves, uint32_t seed, int period) {
     for (int i = 0; i < octaves; ++i) {
         sum += amp * ValueNoise(x, y, seed + uint32_t(i) * 101u, period);
         norm += amp;
-        x *= 2.0f;
-        y *= 2.0f;
-        period *= 2;
+        if (period > 0) {
+            x *= 2.0f;
+            y *= 2.0f;
+            period *= 2;
+        } else {
+            // Turn each octave a little so the lattices of the octaves do not line up.
+            float nx = 1.6f * x - 1.2f * y, ny = 1.2f * x + 1.6f * y;
+            x = nx + 17.3f;
+            y = ny + 5.1f;
+        }
         amp *= 0.5f;
     }
     return sum / norm;

@@ -181,11 +181,18 @@ Picture MakeLogo(const Lettering& font) {
         c.Fill(line, Ink(), 0.8f);
     }
     Random rnd(99);
-    for (int i = 0; i < 16; ++i) {
-        float a = rnd.Range(-2.6f, -0.5f), r = rnd.Range(20, 66);
-        float x = cx + r * std::cos(a), y = cy - 12 + r * std::sin(a) * 0.85f;
-        if (y > cy - 14) continue;
-        c.Fill(Ellipse(W, H, x, y, 5, 2.6f, rnd.Range(-40, 40)), Rgb8(255, 248, 225));
+    // Sesame seeds spread over the top bun, kept apart from each other.
+    std::vector<Vec2> seeds;
+    for (int tries = 0; tries < 400 && seeds.size() < 16; ++tries) {
+        Vec2 p{cx + rnd.Range(-66, 66), cy + rnd.Range(-74, -18)};
+        if (std::hypot(p.x - cx, p.y - cy) > 70) continue;
+        bool clear = true;
+        for (Vec2 q : seeds) clear = clear && std::hypot(p.x - q.x, p.y - q.y) > 17;
+        if (!clear) continue;
+        seeds.push_back(p);
+        Mask seed = Ellipse(W, H, p.x, p.y, 5, 2.6f, rnd.Range(-40, 40));
+        c.Fill(seed.Dilated(1.0f), Rgb8(150, 80, 30), 0.7f);
+        c.Fill(seed, Rgb8(255, 248, 225));
     }
     // Shade the sphere: light from the upper left.
     Mask shade = planet;

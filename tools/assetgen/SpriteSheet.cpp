@@ -416,7 +416,7 @@ Canvas DrawFlame() {
             return Clamp01(heat);
         },
         [](float v) {
-            Rgba f = FireColour(v);
+            Rgba f = FireColour(0.2f + 0.8f * v);
             // The hottest part at the root burns blue-white.
             return Mix(f, Rgb8(200, 230, 255), Smooth(0.85f, 1.0f, v) * 0.7f);
         });
@@ -424,7 +424,7 @@ Canvas DrawFlame() {
 
 Canvas DrawRing() {
     const int W = 256, H = 242;
-    const float cx = 128, cy = 121, radius = 103, sigma = 5.5f;
+    const float cx = 128, cy = 121, radius = 106;
     return LightField(
         W, H,
         [=](float x, float y) {
@@ -433,12 +433,13 @@ Canvas DrawRing() {
             float a = std::atan2(dy, dx);
             // A bright band with a little energy flicker along it; the centre stays empty.
             float ripple = 0.85f + 0.15f * std::sin(a * 24) * std::sin(a * 7 + 1.3f);
-            float band = std::exp(-(r - radius) * (r - radius) / (2 * sigma * sigma));
-            float inner = 0.35f * Smooth(radius - 26, radius - 4, r) * (r < radius ? 1.0f : 0.0f);
-            return std::max(band * ripple, inner);
+            float d = r - radius;
+            float band = Smooth(-10, -4, d) * (1 - Smooth(4, 10, d));
+            float core = std::exp(-d * d / 10.0f);
+            return (0.55f * band + 0.45f * core) * ripple;
         },
         [](float v) {
-            return Mix(Rgb8(70, 140, 255), Rgb8(250, 252, 255), Smooth(0.3f, 0.95f, v));
+            return Mix(Rgb8(110, 180, 255), Rgb8(250, 252, 255), Smooth(0.45f, 0.95f, v));
         });
 }
 
@@ -721,7 +722,7 @@ void PlaceSprite(Picture& sheet, const Canvas& sprite, int x0, int y0, Finish fi
             } else {
                 // Light over black: too dim to see against space means cut away.
                 r = p[0], g = p[1], b = p[2];
-                if (std::max({r, g, b}) < 0.09f) continue;
+                if (std::max({r, g, b}) < 0.13f) continue;
             }
             int ir = std::clamp(int(std::lround(r * 255)), 0, 255);
             int ig = std::clamp(int(std::lround(g * 255)), 0, 255);

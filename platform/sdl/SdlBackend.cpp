@@ -27,8 +27,7 @@ Uint32 PostTimerTick(Uint32 interval, void* param) {
     return interval;
 }
 
-int ModifierMask() {
-    SDL_Keymod mod = SDL_GetModState();
+int ModifierMask(Uint16 mod) {
     int mask = 0;
     if (mod & KMOD_SHIFT) mask |= MODIFIER_SHIFT;
     if (mod & KMOD_CTRL) mask |= MODIFIER_CONTROL;
@@ -248,7 +247,7 @@ class SdlBackend : public Backend {
     }
 
     void HandleKey(const SDL_KeyboardEvent& event) {
-        if (IsModifierKey(event.keysym.scancode)) _mods = ModifierMask();
+        if (IsModifierKey(event.keysym.scancode)) _mods = ModifierMask(event.keysym.mod);
         int key = VirtualKeyFromScancode(event.keysym.scancode);
         if (key == 0) return;
         if (event.type == SDL_KEYUP) {

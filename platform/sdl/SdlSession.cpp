@@ -113,14 +113,23 @@ std::unique_ptr<GLWindow> SdlSession::CreateGLWindow(const std::shared_ptr<SdlSe
         SDL_GL_SetAttribute(accum, request.accumBits);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
-    int x = 32, y = 32;
+    int x = 32, y = 32, width = request.width, height = request.height;
     if (request.fullScreen) {
-        // Cover the display at its own resolution; the field is shown letterboxed.
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
+        // Cover the display at its own resolution; the field is shown letterboxed. The
+        // window is also made borderless at the display's size, so it covers the display
+        // even where no window manager carries out the full-screen request.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+            x = bounds.x;
+            y = bounds.y;
+            width = bounds.w;
+            height = bounds.h;
+        } else {
+            x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
+        }
     }
-    SDL_Window* window =
-        SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, flags);
+    SDL_Window* window = SDL_CreateWindow(request.title.c_str(), x, y, width, height, flags);
     if (!window) return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace zestrons::testing {
+
+// An Xvfb of a given screen size on a free display number, made the process's DISPLAY for
+// its lifetime. Started() is false when no server could be started.
+class XServer {
+  public:
+    XServer(int width, int height) {
+        if (const char* old = std::getenv("DISPLAY")) _oldDisplay = old;
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        for (int n = 57; n < 90 && _pid <= 0; ++n) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            struct stat st;
+            if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
+            std::string display = ":" + std::to_string(n);
+            const char* argv[] = {"Xvfb",       display.c_str(), "-screen",   "0",   screen.c_str(),
+                                  "+extension", "GLX",           "-nolisten", "tcp", nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            pid_t pid = 0;
+            int rc =
+                posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (rc != 0) return;
+            if (WaitForSocket(socket, pid)) {
+                _pid = pid;
+                _display = display;
+                setenv("DISPLAY", display.c_str(), 1);
+            } else {
+                Stop(pid);
+            }
+        }
+    }
+
+    ~XServer() {
+        if (_pid > 0) Stop(_pid);
+        if (_oldDisplay.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", _oldDisplay.c_str(), 1);
+        }
+    }
+
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool Started() const { return _pid > 0; }
+    const std::string& Display() const { return _display; }
+
+  private:
+    static bool WaitForSocket(const std::string& socket, pid_t pid) {
+        for (int i = 0; i < 100; ++i) {
+            struct stat st;
+            if (stat(socket.c_str(), &st) == 0) return true;
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) return false;  // it gave up
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    static void Stop(pid_t pid) {
+        kill(pid, SIGTERM);
+        int status;
+        waitpid(pid, &status, 0);
+    }
+
+    pid_t _pid = 0;
+    std::string _display;
+    std::string _oldDisplay;
+};
+
+// Runs a shell command (xdotool, import) with the current DISPLAY; its standard output.
+inline std::string RunCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+}  // namespace zestrons::testing

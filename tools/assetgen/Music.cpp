@@ -245,17 +245,25 @@ void RenderNote(const std::string& patch, const NoteJob& j, std::vector<float>& 
         }
     } else if (patch == "pluck") {
         // Karplus-Strong string: a burst of noise circulating through a damped delay line.
-        size_t period = std::max<size_t>(2, size_t(std::lround(rate / j.hz)));
+        // The averaging filter delays by half a sample; an all-pass supplies the fraction left
+        // over, so high notes stay in tune.
+        double exact = rate / j.hz - 0.5;
+        size_t period = std::max<size_t>(2, size_t(std::floor(exact - 0.1)));
+        double frac = exact - double(period);
+        float c = float((1 - frac) / (1 + frac));
         std::vector<float> line(period);
         for (float& v : line) v = rnd.Signed();
-        float prev = 0;
+        float prev = 0, apIn = 0, apOut = 0;
         size_t p = 0;
         Svf f(rate);
         for (size_t i = 0; i < n; ++i) {
             float cur = line[p];
-            float next = 0.996f * 0.5f * (cur + prev);
+            float avg = 0.5f * (cur + prev);
             prev = cur;
-            line[p] = next;
+            float ap = c * avg + apIn - c * apOut;
+            apIn = avg;
+            apOut = ap;
+            line[p] = 0.996f * ap;
             if (++p == period) p = 0;
             mono(i, f.Low(cur, 3500, 0.1) * j.vel * 0.8f);
         }
@@ -471,7 +479,7 @@ std::vector<float> RenderScore(const Score& score, int rate, double peakDb) {
         echo.Process(dly[i], &el, &er);
         float wl, wr;
         room.Process(revL[i] + el * 0.3f, revR[i] + er * 0.3f, &wl, &wr);
-        float L = dcL.Process(outL[i] + el + wl * 2.5f), R = dcR.Process(outR[i] + er + wr * 2.5f);
+        float L = dcL.Process(outL[i] + el + wl), R = dcR.Process(outR[i] + er + wr);
         if (i >= loop) {
             out[2 * (i - loop)] = L;
             out[2 * (i - loop) + 1] = R;

@@ -1,6 +1,7 @@
 #include "graphics/Collision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -59,7 +60,6 @@ struct CollisionState {
     TQuad* layers[COLLISION_LAYERS] = {};
     TQuad* pool = nullptr;
     std::vector<std::unique_ptr<TQuad>> store;
-    std::vector<uint8_t> span;
     std::vector<const void*> hits;
 
     TQuad* Take() {
@@ -169,75 +169,177 @@ int AlphaOffset(int format) {
     return format == PIX_A8 ? 0 : 3;
 }
 
-// Marks the cells of [x0, x0 + width) that the polygon covers solidly. Returns true when a cell
-// was already claimed (the polygons share a solid pixel). `first` fills instead of testing.
-bool ClaimSpan(const RPoly& p, uint8_t* cells, int x0, int width, bool first) {
-    const TPixmap* m = p.texture;
-    if (!m) {
-        if (first) {
-            std::fill(cells, cells + width, uint8_t{1});
-            return false;
+// Walks one polygon's mask along the span of a scanline, one cell at a time.
+class SpanSampler {
+  public:
+    enum Kind { Whole, Empty, Masked };
+
+    SpanSampler() = default;
+
+    // Sampling starts half a cell into cell x0, measured from the polygon's own left edge.
+    SpanSampler(const RPoly& p, int x0) {
+        const TPixmap* m = p.texture;
+        if (!m) {
+            _kind = Whole;
+            return;
         }
-        return std::find(cells, cells + width, uint8_t{1}) != cells + width;
-    }
-    const int lx = static_cast<int>(p.ldat[0]);
-    const int rx = static_cast<int>(p.rdat[0]);
-    if (rx - lx < 1) {
-        if (first) std::fill(cells, cells + width, uint8_t{0});
-        return false;
-    }
-    const float steps = static_cast<float>(rx - lx);
-    const float du = (p.rdat[2] - p.ldat[2]) / steps;
-    const float dv = (p.rdat[3] - p.ldat[3]) / steps;
-    const float start = static_cast<float>(x0 - lx) + 0.5f;
-    float u = p.ldat[2] + du * start;
-    float v = p.ldat[3] + dv * start;
-    const int w = m->width;
-    const int h = m->height;
-    if (w <= 0 || h <= 0) {
-        if (first) std::fill(cells, cells + width, uint8_t{0});
-        return false;
-    }
-    const float fw = static_cast<float>(w);
-    const float fh = static_cast<float>(h);
-    const int bpp = BytesPerPixel(m->format);
-    const uint8_t* alpha = m->pixels + AlphaOffset(m->format);
-    const std::ptrdiff_t pitch = m->pitch;
-    for (int k = 0; k < width; ++k, u += du, v += dv) {
-        // Clamped to 0..1; a value that is not a number (!(x >= 0)) becomes 0.
-        const float cu = u >= 0.0f ? std::min(u, 1.0f) : 0.0f;
-        const float cv = v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
-        const int tx = std::min(static_cast<int>(cu * fw), w - 1);
-        const int ty = std::min(static_cast<int>(cv * fh), h - 1);
-        const bool solid = alpha[ty * pitch + tx * bpp] >= 128;
-        if (first) {
-            cells[k] = solid;
-        } else if (solid && cells[k]) {
-            return true;
+        const int lx = static_cast<int>(p.ldat[0]);
+        const int rx = static_cast<int>(p.rdat[0]);
+        if (rx - lx < 1 || m->width <= 0 || m->height <= 0) {
+            _kind = Empty;
+            return;
         }
+        _kind = Masked;
+        const float steps = static_cast<float>(rx - lx);
+        _du = (p.rdat[2] - p.ldat[2]) / steps;
+        _dv = (p.rdat[3] - p.ldat[3]) / steps;
+        const float start = static_cast<float>(x0 - lx) + 0.5f;
+        _u = p.ldat[2] + _du * start;
+        _v = p.ldat[3] + _dv * start;
+        _fw = static_cast<float>(m->width);
+        _fh = static_cast<float>(m->height);
+        _maxX = m->width - 1;
+        _maxY = m->height - 1;
+        _bpp = BytesPerPixel(m->format);
+        _pitch = m->pitch;
+        _alpha = m->pixels + AlphaOffset(m->format);
+    }
+
+    Kind kind() const { return _kind; }
+    // True when v does not move along the span: every cell samples the same mask row.
+    bool RowFixed() const { return _dv == 0.0f; }
+
+    // Column offsets (texel x times bytes per pixel) of the next `width` cells, worked out with
+    // the same clamping and stepping as Solid and Step.
+    void Columns(int width, int* out) const {
+        float u = _u;
+        for (int k = 0; k < width; ++k, u += _du) {
+            const float cu = std::min(std::max(0.0f, u), 1.0f);
+            out[k] = std::min(static_cast<int>(cu * _fw), _maxX) * _bpp;
+        }
+    }
+    // Alpha bytes of the mask row under the current cell.
+    const uint8_t* Row() const {
+        const float cv = std::min(std::max(0.0f, _v), 1.0f);
+        return _alpha + std::min(static_cast<int>(cv * _fh), _maxY) * _pitch;
+    }
+    // What decides the columns: equal keys give equal columns.
+    bool SameColumns(const SpanSampler& o) const {
+        return _u == o._u && _du == o._du && _fw == o._fw && _bpp == o._bpp;
+    }
+
+    // Whether the texel under the current cell has alpha 128 or more. u and v are clamped to
+    // 0..1 (max and min put a value that is not a number at 0), the texel held inside.
+    bool Solid() const {
+        const float cu = std::min(std::max(0.0f, _u), 1.0f);
+        const float cv = std::min(std::max(0.0f, _v), 1.0f);
+        const int tx = std::min(static_cast<int>(cu * _fw), _maxX);
+        const int ty = std::min(static_cast<int>(cv * _fh), _maxY);
+        return _alpha[ty * _pitch + tx * _bpp] >= 128;
+    }
+
+    void Step() {
+        _u += _du;
+        _v += _dv;
+    }
+
+  private:
+    Kind _kind = Empty;
+    float _u = 0, _v = 0, _du = 0, _dv = 0, _fw = 0, _fh = 0;
+    int _maxX = 0, _maxY = 0, _bpp = 0;
+    std::ptrdiff_t _pitch = 0;
+    const uint8_t* _alpha = nullptr;
+};
+
+// The column offsets of a sampler whose row is fixed. They depend only on the start u, its step
+// and the mask, which stay the same on every scanline of an unrotated image, so they are worked
+// out on the first scanline and reused on the others.
+class ColumnTable {
+  public:
+    const int* Get(const SpanSampler& s, int width) {
+        if (width > _width || !_valid || !s.SameColumns(_key)) {
+            if (_offsets.size() < static_cast<size_t>(width)) _offsets.resize(width);
+            s.Columns(width, _offsets.data());
+            _key = s;
+            _width = width;
+            _valid = true;
+        }
+        return _offsets.data();
+    }
+
+  private:
+    SpanSampler _key;
+    int _width = 0;
+    bool _valid = false;
+    std::vector<int> _offsets;
+};
+
+ColumnTable& Columns(int which) {
+    static ColumnTable tables[2];
+    return tables[which];
+}
+
+// Whether any of the next `width` cells is solid.
+bool AnySolid(SpanSampler& s, int width) {
+    for (int k = 0; k < width; ++k, s.Step()) {
+        if (s.Solid()) return true;
     }
     return false;
 }
 
-// The span test of one scanline between the first two active polygons.
-bool SpanHit(RPoly* const* active, int activeCount, std::vector<uint8_t>& span) {
+// The span test of one scanline between the first two active polygons: a hit when some cell
+// of the span where both overlap is solid in both. Each cell is sampled from the first polygon
+// and, only where that one is solid, from the second.
+bool SpanHit(RPoly* const* active, int activeCount) {
     if (activeCount < 2) return false;
-    const RPoly& a = *active[0];
-    const RPoly& b = *active[1];
-    const int l1 = static_cast<int>(a.ldat[0]), r1 = static_cast<int>(a.rdat[0]);
-    const int l2 = static_cast<int>(b.ldat[0]), r2 = static_cast<int>(b.rdat[0]);
+    const RPoly& pa = *active[0];
+    const RPoly& pb = *active[1];
+    const int l1 = static_cast<int>(pa.ldat[0]), r1 = static_cast<int>(pa.rdat[0]);
+    const int l2 = static_cast<int>(pb.ldat[0]), r2 = static_cast<int>(pb.rdat[0]);
     if (l2 >= r1 || l1 >= r2) return false;
     const int x0 = std::max(l1, l2);
     const int x1 = std::min(r1, r2);
     const int width = x1 - x0;
     if (width <= 0) return false;
-    if (span.size() < static_cast<size_t>(width)) span.resize(width);
-    ClaimSpan(a, span.data(), x0, width, true);
-    return ClaimSpan(b, span.data(), x0, width, false);
+    SpanSampler a(pa, x0);
+    SpanSampler b(pb, x0);
+    if (a.kind() == SpanSampler::Empty || b.kind() == SpanSampler::Empty) return false;
+    if (a.kind() == SpanSampler::Whole && b.kind() == SpanSampler::Whole) return true;
+    // A masked sampler whose row is fixed reads its columns from a table (exactly the texels
+    // the stepping would visit); a whole one is solid everywhere.
+    const bool tableA = a.kind() == SpanSampler::Whole || a.RowFixed();
+    const bool tableB = b.kind() == SpanSampler::Whole || b.RowFixed();
+    if (tableA && tableB) {
+        const bool wholeA = a.kind() == SpanSampler::Whole;
+        const bool wholeB = b.kind() == SpanSampler::Whole;
+        const int* ca = wholeA ? nullptr : Columns(0).Get(a, width);
+        const int* cb = wholeB ? nullptr : Columns(1).Get(b, width);
+        const uint8_t* ra = wholeA ? nullptr : a.Row();
+        const uint8_t* rb = wholeB ? nullptr : b.Row();
+        if (wholeA) return std::any_of(cb, cb + width, [rb](int c) { return rb[c] >= 128; });
+        if (wholeB) return std::any_of(ca, ca + width, [ra](int c) { return ra[c] >= 128; });
+        // Alpha 128 or more is bit 7: a cell solid in both has it set in the AND of the two.
+        // Checked in runs of 16 cells so the inner loop has no branch.
+        int k = 0;
+        for (; k + 16 <= width; k += 16) {
+            unsigned both = 0;
+            for (int j = k; j < k + 16; ++j) both |= ra[ca[j]] & rb[cb[j]];
+            if (both & 0x80u) return true;
+        }
+        unsigned both = 0;
+        for (; k < width; ++k) both |= ra[ca[k]] & rb[cb[k]];
+        return (both & 0x80u) != 0;
+    }
+    if (a.kind() == SpanSampler::Whole) return AnySolid(b, width);
+    if (b.kind() == SpanSampler::Whole) return AnySolid(a, width);
+    for (int k = 0; k < width; ++k, a.Step(), b.Step()) {
+        if (a.Solid() && b.Solid()) return true;
+    }
+    return false;
 }
 
 // The scanline rasteriser over two quads: true when some pixel is solid in both.
-bool PolysCollide(const TQuad& qa, const TQuad& qb, std::vector<uint8_t>& span) {
+bool PolysCollide(const TQuad& qa, const TQuad& qb) {
     RPoly polys[2];
     PreparePoly(polys[0], qa);
     PreparePoly(polys[1], qb);
@@ -268,7 +370,7 @@ bool PolysCollide(const TQuad& qa, const TQuad& qb, std::vector<uint8_t>& span) 
                 active[activeCount++] = &p;
             }
         }
-        if (activeCount > 0 && SpanHit(active, activeCount, span)) return true;
+        if (activeCount > 0 && SpanHit(active, activeCount)) return true;
         for (int k = 0; k < activeCount; ++k) {
             RPoly& p = *active[k];
             for (int c = 0; c < RPoly::channels; ++c) {
@@ -280,10 +382,10 @@ bool PolysCollide(const TQuad& qa, const TQuad& qb, std::vector<uint8_t>& span) 
     return false;
 }
 
-bool QuadsCollide(const TQuad& a, const TQuad& b, std::vector<uint8_t>& span) {
+bool QuadsCollide(const TQuad& a, const TQuad& b) {
     // Touching boxes count as overlapping.
     if (a.maxx < b.minx || a.maxy < b.miny || a.minx > b.maxx || a.miny > b.maxy) return false;
-    return PolysCollide(a, b, span);
+    return PolysCollide(a, b);
 }
 
 // Places a rectangle of w x h with its handle at (x, y) plus the drawing origin, through `m`.
@@ -321,14 +423,14 @@ TQuad* MakeImageQuad(const Matrix& m, const std::shared_ptr<TImage>& image, int 
 void CollideQuad(TQuad* quad, uint32_t collideMask, uint32_t writeMask,
                  std::vector<const void*>& hits) {
     auto& st = State();
-    for (int layer = 0; layer < COLLISION_LAYERS; ++layer) {
-        if (!(collideMask >> layer & 1u)) continue;
+    for (uint32_t rest = collideMask; rest; rest &= rest - 1) {
+        const int layer = std::countr_zero(rest);
         for (TQuad* q = st.layers[layer]; q; q = q->link) {
-            if (QuadsCollide(*quad, *q, st.span)) hits.push_back(q->id);
+            if (QuadsCollide(*quad, *q)) hits.push_back(q->id);
         }
     }
-    for (int layer = 0; layer < COLLISION_LAYERS; ++layer) {
-        if (!(writeMask >> layer & 1u)) continue;
+    for (uint32_t rest = writeMask; rest; rest &= rest - 1) {
+        const int layer = std::countr_zero(rest);
         TQuad* copy = st.Take();
         copy->id = quad->id;
         copy->mask = quad->mask;
@@ -361,8 +463,8 @@ void GetCollisionTransform(float& ix, float& iy, float& jx, float& jy) {
 void ResetCollisions(int mask) {
     auto& st = State();
     const uint32_t bits = mask == 0 ? 0xffffffffu : static_cast<uint32_t>(mask);
-    for (int layer = 0; layer < COLLISION_LAYERS; ++layer) {
-        if (!(bits >> layer & 1u)) continue;
+    for (uint32_t rest = bits; rest; rest &= rest - 1) {
+        const int layer = std::countr_zero(rest);
         TQuad* q = st.layers[layer];
         while (q) {
             TQuad* next = q->link;

@@ -190,6 +190,35 @@ TEST(Collision, SlopedEdgesAreSampledAtScanlineCentres) {
     ResetCollisions(0);
 }
 
+// Unturned images take a shortcut that reuses the texel columns of one scanline on the next;
+// a full turn (whose sine is not exactly 0) takes the general path. Both must agree.
+TEST(Collision, ShortcutForUnturnedImagesAgreesWithTheGeneralPath) {
+    std::mt19937 rng(99);
+    auto noise = [&rng](int w, int h) {
+        auto bits = std::make_shared<std::vector<bool>>();
+        std::bernoulli_distribution solid(0.08);
+        for (int i = 0; i < w * h; ++i) bits->push_back(solid(rng));
+        return Sprite(
+            w, h, [bits, w](int x, int y) { return (*bits)[y * w + x]; }, w / 2.0f, h / 2.0f);
+    };
+    auto a = noise(31, 23);
+    auto b = noise(17, 29);
+    // Few scales, so that steps repeat from one test to the next while the start points move.
+    std::uniform_real_distribution<float> pos(-30, 30);
+    const float scales[] = {1.0f, 1.5f, 0.75f};
+    int hits = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const float x = pos(rng), y = pos(rng), s1 = scales[i % 3], s2 = scales[i / 3 % 3];
+        const float m = i % 3 == 0 ? -1.0f : 1.0f;
+        const int shortcut = ImagesCollide2(a, 0, 0, 0, 0, s1 * m, s1, b, x, y, 0, 0, s2, s2);
+        const int general = ImagesCollide2(a, 0, 0, 0, 360, s1 * m, s1, b, x, y, 0, 360, s2, s2);
+        ASSERT_EQ(shortcut, general) << "case " << i;
+        hits += shortcut;
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_LT(hits, 1800);
+}
+
 TEST(Collision, NullImagesNeverCollide) {
     auto a = Opaque(10, 10);
     EXPECT_EQ(Hit(nullptr, 0, 0, a, 0, 0), 0);

@@ -1,8 +1,11 @@
 #include "platform/sdl/SdlSession.h"
 
 #include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace zestrons::detail {
 namespace {
@@ -47,8 +50,16 @@ std::shared_ptr<SdlSession> SdlSession::Start(std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
-        return fail(std::string("cannot open a display: ") + SDL_GetError());
+    // Connecting to a busy X server can fail for a moment (EAGAIN): try a few times.
+    constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
+    bool started = false;
+    std::string reason;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        started = SDL_Init(kSubsystems) == 0;
+        if (!started) reason = SDL_GetError();
+    }
+    if (!started) return fail("cannot open a display: " + reason);
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
     if (!chosen && (name.empty() || name == "offscreen" || name == "dummy")) {

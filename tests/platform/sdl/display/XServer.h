@@ -89,14 +89,19 @@ class XServer {
     std::string _oldDisplay;
 };
 
-// Runs a shell command (xdotool, import) with the current DISPLAY; its standard output.
+// Runs a shell command (xdotool, import) with the current DISPLAY and returns its standard
+// output. Connecting to a busy Xvfb fails now and then, so a failed command is retried.
 inline std::string RunCommand(const std::string& command) {
     std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        out.clear();
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return out;
         char buffer[4096];
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
+        if (pclose(pipe) == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return out;
 }

@@ -37,11 +37,13 @@ TEST(MixerStress, MainThreadChurnsVoicesWhileAnotherThreadMixes) {
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     std::vector<std::shared_ptr<MixerSound>> sounds;
     for (int i = 0; i < 8; ++i) {
-        std::vector<int16_t> frames(size_t(200 + 300 * i));
-        for (size_t k = 0; k < frames.size(); ++k) frames[k] = int16_t((k * 37 * (i + 1)) % 4000);
+        const int channels = i % 2 + 1;
+        const int length = 200 + 300 * i;
+        std::vector<int16_t> values(size_t(length * channels));
+        for (size_t k = 0; k < values.size(); ++k) values[k] = int16_t((k * 37 * (i + 1)) % 4000);
         const bool loop = i % 4 == 0;
-        sounds.push_back(EngineCreateSound(int(frames.size()), 16, i % 2 + 1, 11025 * (i % 4 + 1),
-                                           frames.data(), loop));
+        sounds.push_back(
+            EngineCreateSound(length, 16, channels, 11025 * (i % 4 + 1), values.data(), loop));
     }
     struct Held {
         int handle;

@@ -330,88 +330,95 @@ Score ParseScore(const std::string& text, const std::string& name) {
     while (std::getline(in, line)) {
         ++lineNo;
         std::string where = name + ":" + std::to_string(lineNo);
-        line = StripComment(line);
-        std::vector<std::string> w = Split(line);
-        if (w.empty()) continue;
-        if (open) {
-            if (w[0] == "end") {
-                open = nullptr;
+        try {
+            line = StripComment(line);
+            std::vector<std::string> w = Split(line);
+            if (w.empty()) continue;
+            if (open) {
+                if (w[0] == "end") {
+                    open = nullptr;
+                    continue;
+                }
+                size_t colon = line.find(':');
+                std::string voice =
+                    Split(line.substr(0, colon)).empty() ? "" : Split(line.substr(0, colon))[0];
+                size_t vi = 0;
+                while (vi < s.voices.size() && s.voices[vi].name != voice) ++vi;
+                if (colon == std::string::npos || vi == s.voices.size())
+                    Fail(where, "expected '<voice>: steps' or 'end'");
+                ParseVoiceLine(*open, s.voices[vi], line.substr(colon + 1), cursor, vi, where);
                 continue;
             }
-            size_t colon = line.find(':');
-            std::string voice =
-                Split(line.substr(0, colon)).empty() ? "" : Split(line.substr(0, colon))[0];
-            size_t vi = 0;
-            while (vi < s.voices.size() && s.voices[vi].name != voice) ++vi;
-            if (colon == std::string::npos || vi == s.voices.size())
-                Fail(where, "expected '<voice>: steps' or 'end'");
-            ParseVoiceLine(*open, s.voices[vi], line.substr(colon + 1), cursor, vi, where);
-            continue;
-        }
-        const std::string& cmd = w[0];
-        if (cmd == "tempo" && w.size() == 2) {
-            s.tempo = std::stod(w[1]);
-        } else if (cmd == "steps" && w.size() == 2) {
-            s.stepsPerBeat = std::stoi(w[1]);
-        } else if (cmd == "reverb" && w.size() == 3) {
-            s.reverbRoom = std::stod(w[1]);
-            s.reverbDamp = std::stod(w[2]);
-        } else if (cmd == "delay" && w.size() == 3) {
-            s.delaySteps = std::stoi(w[1]);
-            s.delayFeedback = std::stof(w[2]);
-        } else if (cmd == "voice" && w.size() >= 3) {
-            Voice v;
-            v.name = w[1];
-            v.patch = w[2];
-            if (!kPatches.count(v.patch)) Fail(where, "unknown patch '" + v.patch + "'");
-            v.drum = kDrums.count(v.patch) > 0 || v.patch == "tom";
-            for (size_t i = 3; i < w.size(); ++i) {
-                size_t eq = w[i].find('=');
-                if (eq == std::string::npos) Fail(where, "expected key=value");
-                std::string key = w[i].substr(0, eq);
-                float val = std::stof(w[i].substr(eq + 1));
-                if (key == "vol")
-                    v.vol = val;
-                else if (key == "pan")
-                    v.pan = val;
-                else if (key == "rev")
-                    v.reverb = val;
-                else if (key == "dly")
-                    v.delay = val;
-                else
-                    Fail(where, "unknown setting '" + key + "'");
-            }
-            s.voices.push_back(v);
-        } else if (cmd == "pattern" && w.size() == 3) {
-            Pattern& p = s.patterns[w[1]];
-            if (p.steps != 0) Fail(where, "pattern '" + w[1] + "' defined twice");
-            p.name = w[1];
-            p.steps = std::stoi(w[2]);
-            open = &p;
-            cursor.assign(s.voices.size(), 0);
-        } else if (cmd == "song") {
-            for (size_t i = 1; i < w.size(); ++i) {
-                std::string tok = w[i];
-                int times = 1, transpose = 0;
-                size_t star = tok.find('*');
-                if (star != std::string::npos) {
-                    times = std::stoi(tok.substr(star + 1));
-                    tok = tok.substr(0, star);
+            const std::string& cmd = w[0];
+            if (cmd == "tempo" && w.size() == 2) {
+                s.tempo = std::stod(w[1]);
+            } else if (cmd == "steps" && w.size() == 2) {
+                s.stepsPerBeat = std::stoi(w[1]);
+            } else if (cmd == "reverb" && w.size() == 3) {
+                s.reverbRoom = std::stod(w[1]);
+                s.reverbDamp = std::stod(w[2]);
+            } else if (cmd == "delay" && w.size() == 3) {
+                s.delaySteps = std::stoi(w[1]);
+                s.delayFeedback = std::stof(w[2]);
+            } else if (cmd == "voice" && w.size() >= 3) {
+                Voice v;
+                v.name = w[1];
+                v.patch = w[2];
+                if (!kPatches.count(v.patch)) Fail(where, "unknown patch '" + v.patch + "'");
+                v.drum = kDrums.count(v.patch) > 0 || v.patch == "tom";
+                for (size_t i = 3; i < w.size(); ++i) {
+                    size_t eq = w[i].find('=');
+                    if (eq == std::string::npos) Fail(where, "expected key=value");
+                    std::string key = w[i].substr(0, eq);
+                    float val = std::stof(w[i].substr(eq + 1));
+                    if (key == "vol")
+                        v.vol = val;
+                    else if (key == "pan")
+                        v.pan = val;
+                    else if (key == "rev")
+                        v.reverb = val;
+                    else if (key == "dly")
+                        v.delay = val;
+                    else
+                        Fail(where, "unknown setting '" + key + "'");
                 }
-                size_t sign = tok.find_first_of("+-");
-                if (sign != std::string::npos) {
-                    transpose = std::stoi(tok.substr(sign));
-                    tok = tok.substr(0, sign);
+                s.voices.push_back(v);
+            } else if (cmd == "pattern" && w.size() == 3) {
+                Pattern& p = s.patterns[w[1]];
+                if (p.steps != 0) Fail(where, "pattern '" + w[1] + "' defined twice");
+                p.name = w[1];
+                p.steps = std::stoi(w[2]);
+                if (p.steps <= 0) Fail(where, "a pattern needs at least one step");
+                open = &p;
+                cursor.assign(s.voices.size(), 0);
+            } else if (cmd == "song") {
+                for (size_t i = 1; i < w.size(); ++i) {
+                    std::string tok = w[i];
+                    int times = 1, transpose = 0;
+                    size_t star = tok.find('*');
+                    if (star != std::string::npos) {
+                        times = std::stoi(tok.substr(star + 1));
+                        tok = tok.substr(0, star);
+                    }
+                    size_t sign = tok.find_first_of("+-");
+                    if (sign != std::string::npos) {
+                        transpose = std::stoi(tok.substr(sign));
+                        tok = tok.substr(0, sign);
+                    }
+                    if (!s.patterns.count(tok)) Fail(where, "unknown pattern '" + tok + "'");
+                    for (int k = 0; k < times; ++k) s.song.push_back({tok, transpose});
                 }
-                if (!s.patterns.count(tok)) Fail(where, "unknown pattern '" + tok + "'");
-                for (int k = 0; k < times; ++k) s.song.push_back({tok, transpose});
+            } else {
+                Fail(where, "cannot read '" + line + "'");
             }
-        } else {
-            Fail(where, "cannot read '" + line + "'");
+        } catch (const std::logic_error&) {
+            // std::stoi and std::stod report unreadable numbers this way.
+            Fail(where, "bad number in '" + line + "'");
         }
     }
     if (open) Fail(name, "pattern '" + open->name + "' has no 'end'");
     if (s.song.empty()) Fail(name, "no song");
+    if (!(s.tempo > 0) || s.stepsPerBeat <= 0) Fail(name, "tempo and steps must be positive");
     return s;
 }
 

@@ -1,6 +1,7 @@
 // End to end through the real output: SDL's "disk" audio driver writes what the device
 // plays to a file, which the test then reads back. Needs no display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,8 +41,8 @@ void WriteToneWav(const std::string& path, int frames, int amplitude) {
 
 TEST(DiskOutput, CuedToneReachesTheDeviceAtTheSetLevel) {
     const std::string dir = ::testing::TempDir();
-    const std::string played = dir + "zestrons_disk_audio.raw";
-    const std::string tone = dir + "zestrons_tone.wav";
+    const std::string played = dir + "zestrons_disk_audio_" + std::to_string(getpid()) + ".raw";
+    const std::string tone = dir + "zestrons_tone_" + std::to_string(getpid()) + ".wav";
     std::remove(played.c_str());
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "audio/AudioDriver.h"
@@ -210,7 +212,8 @@ TEST_F(SoundTest, BigEndianSamplesAreConverted) {
 
 TEST_F(SoundTest, LoadsAWavFile) {
     UsePullDriver();
-    const std::string path = ::testing::TempDir() + "zestrons_sound.wav";
+    const std::string path =
+        ::testing::TempDir() + "zestrons_sound_" + std::to_string(getpid()) + ".wav";
     {
         std::ofstream f(path, std::ios::binary);
         const uint8_t header[] = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W', 'A', 'V',

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -78,7 +79,8 @@ TEST(WavLoader, ReadsEveryPcmLayout) {
 }
 
 TEST(WavLoader, LoadsFromAFilePath) {
-    const std::string path = ::testing::TempDir() + "zestrons_wav_path.wav";
+    const std::string path =
+        ::testing::TempDir() + "zestrons_wav_" + std::to_string(getpid()) + ".wav";
     const Wav w = Wav().Header().Fmt(1, 11025, 8).Data({10, 20, 30});
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));

@@ -160,14 +160,24 @@ void Present(GLContextRecord& r) {
         r.window->DrawableSize(drawW, drawH);
         Letterbox box = FitLetterbox(drawW, drawH, r.width, r.height);
         glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-        glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         api.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameBuffer);
         api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        int y0 = drawH - box.y - box.height;  // GL rows count from the bottom
+        // Black bars: only the parts of the window the frame does not cover are cleared.
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        const int bars[4][4] = {{0, 0, box.x, drawH},
+                                {box.x + box.width, 0, drawW - box.x - box.width, drawH},
+                                {box.x, 0, box.width, y0},
+                                {box.x, y0 + box.height, box.width, drawH - y0 - box.height}};
+        for (const auto& bar : bars) {
+            if (bar[2] <= 0 || bar[3] <= 0) continue;
+            glScissor(bar[0], bar[1], bar[2], bar[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
         if (box.width > 0 && box.height > 0) {
-            int y0 = drawH - box.y - box.height;  // GL rows count from the bottom
             bool exact = box.width == r.width && box.height == r.height;
             api.BlitFramebuffer(0, 0, r.width, r.height, box.x, y0, box.x + box.width,
                                 y0 + box.height, GL_COLOR_BUFFER_BIT,

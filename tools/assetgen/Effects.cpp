@@ -284,7 +284,7 @@ Buffer UfoLoop() {
         float warble = float(std::sin(kTwoPi * phase));
         float drone = 0.5f * hum.Saw(110) + 0.35f * hum2.Pulse(55, 0.3);
         float throb = float(0.65 + 0.35 * std::sin(kTwoPi * 8 * cyc));
-        float air = nf.Band(noise[i % n], 1800, 0.4) * 0.25f;
+        float air = nf.Band(noise[i % n], 1800, 0.4) * 0.08f;
         float body = f.Low(drone, 500 + 350 * std::sin(kTwoPi * 4 * cyc), 0.5);
         out[i] = 0.45f * warble * throb + 0.8f * body + air;
     }

@@ -39,8 +39,7 @@ std::shared_ptr<SdlSession> SdlSession::Start(std::string* error) {
     if (!chosen) {
         bool x11 = EnvSet("DISPLAY");
         bool wayland = EnvSet("WAYLAND_DISPLAY") || DefaultWaylandSocketExists();
-        if (!x11 && !wayland)
-            return fail("cannot open a display: no X11 or Wayland server (DISPLAY is not set)");
+        if (!x11 && !wayland) return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
         std::string drivers = x11 ? (wayland ? "x11,wayland" : "x11") : "wayland";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
@@ -59,12 +58,17 @@ std::shared_ptr<SdlSession> SdlSession::Start(std::string* error) {
         started = SDL_Init(kSubsystems) == 0;
         if (!started) reason = SDL_GetError();
     }
-    if (!started) return fail("cannot open a display: " + reason);
+    if (!started) {
+        const char* display = std::getenv("DISPLAY");
+        std::string server = display && *display ? std::string("the X server ") + display
+                                                 : std::string("the Wayland server");
+        return fail("cannot reach " + server + " (" + reason + ")");
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
     if (!chosen && (name.empty() || name == "offscreen" || name == "dummy")) {
         SDL_Quit();
-        return fail("cannot open a display: no X11 or Wayland server found");
+        return fail("no X11 or Wayland server found");
     }
 
     // A joystick service that cannot start only means there is no joystick.

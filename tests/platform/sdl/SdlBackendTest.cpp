@@ -43,7 +43,6 @@ class Environment {
 void ExpectOneLineReason(const std::string& error) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    EXPECT_NE(error.find("display"), std::string::npos) << error;
 }
 
 TEST(SdlBackend, NoDisplayServerGivesNullAndOneReason) {

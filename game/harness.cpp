@@ -143,6 +143,9 @@ bool GameHarness::Start() {
     game.fixed_seed = true;
     game.seed = _options.seed;
     if (!game_startup(game)) return false;
+    // A suspension or terminate request left over by an earlier run does not carry over.
+    EmitOSEvent(EVENT_APPRESUME, 0, 0, 0, 0);
+    AppTerminate();
 
     logo_begin();
     _running = true;
@@ -157,6 +160,10 @@ bool GameHarness::Start() {
 bool GameHarness::Step(int frames) {
     for (int i = 0; i < frames && _running; i++) {
         _tickStartMs = _backend->Millisecs();
+        // Joystick readings older than the one in force are never read again: dropping them
+        // keeps a long script's memory flat.
+        auto in_force = _joystick.upper_bound(_tick);
+        if (in_force != _joystick.begin()) _joystick.erase(_joystick.begin(), std::prev(in_force));
         auto it = _events.find(_tick);
         if (it != _events.end()) {
             for (const auto& e : it->second) _backend->PushEvent(e[0], e[1], 0, e[2], e[3]);

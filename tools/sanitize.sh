@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and
+# runs the unit suite under them (the display tests too when DISPLAY is set; never the
+# end-to-end scripts); then builds the audio and timer stress tests with ThreadSanitizer in
+# build-tsan and runs them. Exits non-zero on any failure or sanitizer report.
+# Usage: tools/sanitize.sh [asan|tsan]        (default: both)
+#        tools/sanitize.sh --build-asan TARGET...   configure build-asan and build the targets
+#
+# build-asan is made with clang when it is installed, with libFuzzer's coverage hooks in the
+# libraries, so that tools/fuzz.sh builds its targets in the same tree instead of a second
+# one; with gcc otherwise (the fuzz targets then need clang).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+
+# -O1 keeps the sanitized builds quick to compile and their reports readable.
+common=(-DZESTRONS_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g")
+
+configure_asan() {
+    local extra=()
+    if command -v clang++ >/dev/null; then
+        extra=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZESTRONS_FUZZ=ON
+            -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link -Wno-unknown-warning-option"
+            -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -Wno-unknown-warning-option")
+    fi
+    cmake -S "$root" -B build-asan -DZESTRONS_SANITIZE=address,undefined "${common[@]}" \
+        "${extra[@]}" >build-asan.configure.log 2>&1 || {
+        cat build-asan.configure.log
+        return 1
+    }
+}
+
+# build DIR [cmake --build arguments...]
+build() {
+    local dir=$1
+    shift
+    local t0
+    t0=$(date +%s)
+    if ! cmake --build "$dir" -j"$jobs" "$@" >"$dir.build.log" 2>&1; then
+        grep -E 'error|Error' "$dir.build.log" | head -30
+        return 1
+    fi
+    echo "sanitize: built $dir${*:+ ($*)} in $(($(date +%s) - t0)) s"
+}
+
+if [ "${1:-}" = "--build-asan" ]; then
+    shift
+    targets=()
+    for t in "$@"; do targets+=(--target "$t"); done
+    configure_asan && build build-asan "${targets[@]}"
+    exit $?
+fi
+
+which=${1:-all}
+status=0
+summary=()
+
+if [ "$which" = all ] || [ "$which" = asan ]; then
+    # Leaks inside system libraries that keep an allocation for the life of the process.
+    supp=$root/build-asan.lsan.supp
+    printf 'leak:%s\n' libGLX_mesa libGLdispatch libgallium swrast_dri libLLVM libX11 libxcb \
+        libdbus libfontconfig libSDL2 >"$supp"
+    if configure_asan && build build-asan; then
+        export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1
+        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        export LSAN_OPTIONS=suppressions=$supp:print_suppressions=0
+        labels=(-L unit)
+        [ -n "${DISPLAY:-}" ] && labels=(-LE e2e)
+        t0=$(date +%s)
+        if ctest --test-dir build-asan "${labels[@]}" --output-on-failure -j"$jobs" \
+            --timeout 300 >build-asan.test.log 2>&1; then
+            line="asan+ubsan: $(grep -E 'tests passed' build-asan.test.log | tail -1)"
+        else
+            status=1
+            grep -E 'Failed|\*\*\*|ERROR: AddressSanitizer|runtime error|LeakSanitizer' \
+                build-asan.test.log | head -40
+            line="asan+ubsan: FAILED: $(grep -E 'tests passed|tests failed' build-asan.test.log | tail -1)"
+        fi
+        summary+=("$line ($(($(date +%s) - t0)) s)")
+    else
+        status=1
+        summary+=("asan+ubsan: FAILED: build")
+    fi
+fi
+
+if [ "$which" = all ] || [ "$which" = tsan ]; then
+    tsan=(audio_tests reliability_stress_tests)
+    targets=()
+    for t in "${tsan[@]}"; do targets+=(--target "$t"); done
+    if cmake -S "$root" -B build-tsan -DZESTRONS_SANITIZE=thread "${common[@]}" \
+        >build-tsan.configure.log 2>&1 && build build-tsan "${targets[@]}"; then
+        export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+        t0=$(date +%s)
+        ok=1
+        {
+            build-tsan/tests/audio_tests --gtest_filter='*Stress*' || ok=0
+            build-tsan/tests/reliability/reliability_stress_tests || ok=0
+        } >build-tsan.test.log 2>&1
+        if [ $ok = 1 ] && ! grep -q 'ThreadSanitizer' build-tsan.test.log; then
+            line="tsan: $(grep -cE '^\[       OK \]' build-tsan.test.log) stress tests passed"
+        else
+            status=1
+            grep -E 'FAILED|WARNING: ThreadSanitizer|SUMMARY' build-tsan.test.log | head -30
+            line="tsan: FAILED"
+        fi
+        summary+=("$line ($(($(date +%s) - t0)) s)")
+    else
+        status=1
+        summary+=("tsan: FAILED: build")
+    fi
+fi
+
+for line in "${summary[@]}"; do echo "sanitize: $line"; done
+if [ $status -ne 0 ]; then
+    echo "sanitize: FAILED (logs: build-asan.*.log, build-tsan.*.log)"
+else
+    echo "sanitize: all clean"
+fi
+exit $status

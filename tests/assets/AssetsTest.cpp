@@ -370,31 +370,31 @@ std::vector<char> Bytes(const fs::path& p) {
     return std::vector<char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+int RunCommand(const std::vector<std::string>& args) {
+    std::string cmd;
+    for (const std::string& a : args) cmd += "'" + a + "' ";
+    return std::system(cmd.c_str());
+}
+
+// Regenerates into a fresh folder and compares with what the build made: every picture and
+// effect, and one music track (the tracks share one renderer; all four would be slow).
 TEST(Generator, SameSourcesGiveTheSameBytes) {
     fs::path dir = fs::temp_directory_path() / ("zestrons_assets_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::string gen = ZESTRONS_TEST_GENERATOR;
-    std::string q = "'";
-    ASSERT_EQ(std::system((q + gen + q + " images " + q + ZESTRONS_TEST_FONT + q + " " + q +
-                           dir.string() + q)
-                              .c_str()),
-              0);
-    ASSERT_EQ(std::system((q + gen + q + " effects " + q + dir.string() + q).c_str()), 0);
-    ASSERT_EQ(std::system((q + gen + q + " music " + q + ZESTRONS_TEST_SCORES + q + " " + q +
-                           dir.string() + q)
-                              .c_str()),
-              0);
+    const std::string gen = ZESTRONS_TEST_GENERATOR;
+    ASSERT_EQ(RunCommand({gen, "images", ZESTRONS_TEST_FONT, dir.string()}), 0);
+    ASSERT_EQ(RunCommand({gen, "effects", dir.string()}), 0);
+    ASSERT_EQ(RunCommand({gen, "music", ZESTRONS_TEST_SCORES, dir.string(), "panic"}), 0);
     for (const char* f : {"burger_sf1.png", "burger_bg.png", "logo.png"})
-        EXPECT_TRUE(Bytes(dir / f) == Bytes(fs::path(kAssetDir) / f))
-            << f << " differs between runs";
-    for (const char* n : kEffects)
-        EXPECT_TRUE(Bytes(dir / (std::string(n) + ".wav")) ==
-                    Bytes(fs::path(kDataDir) / (std::string(n) + ".wav")))
-            << n;
-    for (const char* n : kMusic)
-        EXPECT_TRUE(Bytes(dir / (std::string(n) + ".wav")) ==
-                    Bytes(fs::path(kDataDir) / (std::string(n) + ".wav")))
-            << n;
+        EXPECT_TRUE(Bytes(dir / f) == Bytes(fs::path(kAssetDir) / f)) << f << " differs";
+    std::vector<std::string> sounds(std::begin(kEffects), std::end(kEffects));
+    sounds.push_back("panic");
+    for (const std::string& n : sounds) {
+        std::vector<char> again = Bytes(dir / (n + ".wav"));
+        EXPECT_FALSE(again.empty()) << n;
+        EXPECT_TRUE(again == Bytes(fs::path(kDataDir) / (n + ".wav"))) << n << ".wav differs";
+    }
+    EXPECT_FALSE(fs::exists(dir / "title.wav")) << "only the named track is rendered";
     fs::remove_all(dir);
 }
 

@@ -497,13 +497,14 @@ std::vector<float> RenderScore(const Score& score, int rate, double peakDb) {
     return out;
 }
 
-void MakeMusic(const std::string& scoreDir, const std::string& dir) {
+void MakeMusic(const std::string& scoreDir, const std::string& dir,
+               std::vector<std::string> names) {
     const int rate = 22050;
-    const char* const names[] = {"title", "panic", "zestron", "horizon"};
+    if (names.empty()) names = {"title", "panic", "zestron", "horizon"};
     // Scores are read and checked first, then rendered side by side: each track is independent,
     // so the threads change nothing in the output.
     std::vector<Score> scores;
-    for (const char* name : names) {
+    for (const std::string& name : names) {
         std::string path = scoreDir + "/" + name + ".txt";
         std::ifstream f(path);
         if (!f) throw std::runtime_error("cannot read " + path);

@@ -71,7 +71,9 @@ Score ParseScore(const std::string& text, const std::string& name);
 // tails wrapped around so the end leads into the start. Peak normalised to peakDb.
 std::vector<float> RenderScore(const Score& score, int rate, double peakDb);
 
-// Renders every score file name.txt of scoreDir to dir/name.wav.
-void MakeMusic(const std::string& scoreDir, const std::string& dir);
+// Renders the score files name.txt of scoreDir to dir/name.wav: the named ones, or all four
+// tracks of the game when names is empty.
+void MakeMusic(const std::string& scoreDir, const std::string& dir,
+               std::vector<std::string> names = {});
 
 }  // namespace zestrons::assetgen

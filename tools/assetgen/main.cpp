@@ -2,7 +2,8 @@
 //
 //   zestrons_assetgen images <font.ttf> <out dir>      burger_sf1.png, burger_bg.png, logo.png
 //   zestrons_assetgen effects <out dir>                the fourteen effect WAVs
-//   zestrons_assetgen music <score dir> <out dir>      the four music WAVs
+//   zestrons_assetgen music <score dir> <out dir> [track...]
+//                                                      the four music WAVs, or the tracks named
 //   zestrons_assetgen preview <image dir> <font.ttf> <out dir>
 //                                                      contact sheet and font sample PNGs
 #include <cstdio>
@@ -20,7 +21,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: zestrons_assetgen images <font.ttf> <out dir>\n"
                  "       zestrons_assetgen effects <out dir>\n"
-                 "       zestrons_assetgen music <score dir> <out dir>\n"
+                 "       zestrons_assetgen music <score dir> <out dir> [track...]\n"
                  "       zestrons_assetgen preview <image dir> <font.ttf> <out dir>\n");
     return 2;
 }
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
             WritePng(dir + "/logo.png", MakeLogo(font));
         } else if (mode == "effects" && argc == 3) {
             MakeEffects(argv[2]);
-        } else if (mode == "music" && argc == 4) {
-            MakeMusic(argv[2], argv[3]);
+        } else if (mode == "music" && argc >= 4) {
+            MakeMusic(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
         } else if (mode == "preview" && argc == 5) {
             Lettering font(argv[3]);
             MakePreview(argv[2], font, argv[4]);

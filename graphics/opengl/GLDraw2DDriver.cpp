@@ -9,101 +9,115 @@
 
 #include "graphics/Pixmap.h"
 #include "graphics/opengl/GLGraphicsDriver.h"
+#include "graphics/opengl/QuadBatch.h"
 #include "platform/RuntimeError.h"
 
 namespace zestrons {
 
 namespace {
 
-// One vertex of a batched quad: position, texture coordinate and colour.
-struct Vertex {
-    float x, y, u, v;
-    uint8_t rgba[4];
-};
+using detail::BatchKey;
+using detail::BatchVertex;
 
-// What the renderer last told OpenGL, so that runs of draws with the same texture and blend
-// cost no state calls, plus the quads waiting to be drawn in one call.
+// What OpenGL was last told, so that no state call is repeated, and what the next quads are
+// to be drawn with; quads wait in the batch until something needs them on screen.
 struct RendererState {
-    int blend = 0;  // 0 = unknown
-    GLuint boundTexture = 0;
-    bool texturing = false;
+    int glBlend = 0;  // 0 = unknown
+    GLuint glTexture = 0;
+    bool glTexturing = false;
+
+    int blend = 0;  // the current blend: of the next quads
     uint8_t color[4] = {0, 0, 0, 0};
     float ix = 0, iy = 0, jx = 0, jy = 0;
-    std::vector<Vertex> quads;  // four vertices per quad, in drawing order
-    std::vector<GLuint> indices;
+    detail::QuadBatch batch;
 };
 
 RendererState g_state;
 bool g_exiting = false;
 
-// Draws the waiting quads. Each quad becomes the triangles (0, 1, 3) and (1, 2, 3), the split
-// OpenGL itself makes of a quad, so batched and one-by-one drawing fill the same pixels.
+void ApplyBlend(int blend) {
+    RendererState& s = g_state;
+    if (blend == s.glBlend) return;
+    switch (blend) {
+        case BLEND_MASK:
+            glDisable(GL_BLEND);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GEQUAL, 0.5f);
+            break;
+        case BLEND_ALPHA:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case BLEND_LIGHT:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case BLEND_SHADE:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        default:
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            break;
+    }
+    s.glBlend = blend;
+}
+
+// Binds `name` and turns texturing on, or turns it off for 0.
+void ApplyTexture(GLuint name) {
+    RendererState& s = g_state;
+    if (name == 0) {
+        if (s.glTexturing) glDisable(GL_TEXTURE_2D);
+        s.glTexturing = false;
+        return;
+    }
+    if (s.glTexture != name) glBindTexture(GL_TEXTURE_2D, name);
+    s.glTexture = name;
+    if (!s.glTexturing) glEnable(GL_TEXTURE_2D);
+    s.glTexturing = true;
+}
+
+void DrawRun(const BatchKey& key, const uint32_t* indices, int count) {
+    ApplyBlend(key.blend);
+    ApplyTexture(key.texture);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
+}
+
+// Draws the waiting quads.
 void Flush() {
     RendererState& s = g_state;
-    if (s.quads.empty()) return;
-    const size_t quadCount = s.quads.size() / 4;
-    if (s.indices.size() < quadCount * 6) {
-        size_t q = s.indices.size() / 6;
-        s.indices.resize(quadCount * 6);
-        for (; q < quadCount; ++q) {
-            const GLuint b = static_cast<GLuint>(q * 4);
-            GLuint* i = &s.indices[q * 6];
-            i[0] = b;
-            i[1] = b + 1;
-            i[2] = b + 3;
-            i[3] = b + 1;
-            i[4] = b + 2;
-            i[5] = b + 3;
-        }
-    }
-    const Vertex* v = s.quads.data();
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), v->rgba);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_INT,
-                   s.indices.data());
-    s.quads.clear();
+    if (s.batch.Empty()) return;
+    const BatchVertex* v = s.batch.Vertices();
+    glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), v->rgba);
+    s.batch.Drain(DrawRun);
 }
 
-void SetTexturing(bool on) {
-    RendererState& s = g_state;
-    if (s.texturing == on) return;
-    Flush();
-    if (on) {
-        glEnable(GL_TEXTURE_2D);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    s.texturing = on;
-}
-
-void BindTexture(GLuint name) {
-    RendererState& s = g_state;
-    if (s.boundTexture == name) return;
-    Flush();
-    glBindTexture(GL_TEXTURE_2D, name);
-    s.boundTexture = name;
-}
-
-// Appends a quad of four transformed corners with texture coordinates.
-void AddQuad(float x0, float y0, float x1, float y1, float tx, float ty, float u0, float v0,
-             float u1, float v1) {
+// Queues a quad of four transformed corners with texture coordinates.
+void AddQuad(GLuint texture, float x0, float y0, float x1, float y1, float tx, float ty, float u0,
+             float v0, float u1, float v1) {
     RendererState& s = g_state;
     const float ix = s.ix, iy = s.iy, jx = s.jx, jy = s.jy;
-    const size_t n = s.quads.size();
-    s.quads.resize(n + 4);
-    Vertex* q = &s.quads[n];
-    q[0] = {x0 * ix + y0 * iy + tx, x0 * jx + y0 * jy + ty, u0, v0, {}};
-    q[1] = {x1 * ix + y0 * iy + tx, x1 * jx + y0 * jy + ty, u1, v0, {}};
-    q[2] = {x1 * ix + y1 * iy + tx, x1 * jx + y1 * jy + ty, u1, v1, {}};
-    q[3] = {x0 * ix + y1 * iy + tx, x0 * jx + y1 * jy + ty, u0, v1, {}};
-    for (int k = 0; k < 4; ++k) std::copy(s.color, s.color + 4, q[k].rgba);
+    BatchVertex q[4] = {
+        {x0 * ix + y0 * iy + tx, x0 * jx + y0 * jy + ty, u0, v0, {}},
+        {x1 * ix + y0 * iy + tx, x1 * jx + y0 * jy + ty, u1, v0, {}},
+        {x1 * ix + y1 * iy + tx, x1 * jx + y1 * jy + ty, u1, v1, {}},
+        {x0 * ix + y1 * iy + tx, x0 * jx + y1 * jy + ty, u0, v1, {}},
+    };
+    for (BatchVertex& v : q) std::copy(s.color, s.color + 4, v.rgba);
+    s.batch.Add(BatchKey{texture, s.blend}, q);
 }
 
 // Prepares an untextured immediate-mode primitive: earlier quads go first.
 void BeginShape() {
-    SetTexturing(false);
     Flush();
+    ApplyBlend(g_state.blend);
+    ApplyTexture(0);
     glColor4ubv(g_state.color);
 }
 
@@ -158,13 +172,11 @@ TGLImageFrame::~TGLImageFrame() {
         glDeleteTextures(1, &n);
     }
     // The name may be handed out again; the display context must bind afresh.
-    if (g_state.boundTexture == name) g_state.boundTexture = 0;
+    if (g_state.glTexture == name) g_state.glTexture = 0;
 }
 
 void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty) {
-    BindTexture(name);
-    SetTexturing(true);
-    AddQuad(x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
+    AddQuad(name, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
 }
 
 std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
@@ -284,10 +296,10 @@ void TGLDraw2DDriver::ResetGLContext(const std::shared_ptr<TGraphics>& g) {
     int width = 0, height = 0, depth = 0, hertz = 0, flags = 0;
     if (g) g->GetSettings(width, height, depth, hertz, flags);
     RendererState& s = g_state;
-    s.quads.clear();
-    s.blend = 0;
-    s.boundTexture = 0;
-    s.texturing = false;
+    s.batch.Clear();
+    s.glBlend = 0;
+    s.glTexture = 0;
+    s.glTexturing = false;
     glDisable(GL_TEXTURE_2D);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -311,37 +323,9 @@ std::shared_ptr<TImageFrame> TGLDraw2DDriver::CreateFrameFromPixmap(
     return TGLImageFrame::CreateFromPixmap(pixmap, flags);
 }
 
+// Applied when the next quads are drawn; nothing is sent for a mode already in force.
 void TGLDraw2DDriver::SetBlend(int blend) {
-    RendererState& s = g_state;
-    if (blend == s.blend) return;
-    Flush();
-    switch (blend) {
-        case BLEND_MASK:
-            glDisable(GL_BLEND);
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(GL_GEQUAL, 0.5f);
-            break;
-        case BLEND_ALPHA:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDisable(GL_ALPHA_TEST);
-            break;
-        case BLEND_LIGHT:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            glDisable(GL_ALPHA_TEST);
-            break;
-        case BLEND_SHADE:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_DST_COLOR, GL_ZERO);
-            glDisable(GL_ALPHA_TEST);
-            break;
-        default:
-            glDisable(GL_BLEND);
-            glDisable(GL_ALPHA_TEST);
-            break;
-    }
-    s.blend = blend;
+    g_state.blend = blend;
 }
 
 void TGLDraw2DDriver::SetAlpha(float alpha) {
@@ -382,8 +366,8 @@ void TGLDraw2DDriver::SetTransform(float ix, float iy, float jx, float jy) {
     s.jy = jy;
 }
 
+// Only lines use it, and they draw after the waiting quads.
 void TGLDraw2DDriver::SetLineWidth(float width) {
-    Flush();
     glLineWidth(width);
 }
 
@@ -409,8 +393,7 @@ void TGLDraw2DDriver::DrawLine(float x0, float y0, float x1, float y1, float tx,
 }
 
 void TGLDraw2DDriver::DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) {
-    SetTexturing(false);
-    AddQuad(x0, y0, x1, y1, tx, ty, 0, 0, 0, 0);
+    AddQuad(0, x0, y0, x1, y1, tx, ty, 0, 0, 0, 0);
 }
 
 void TGLDraw2DDriver::DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) {
@@ -448,10 +431,9 @@ void TGLDraw2DDriver::DrawPoly(const std::vector<float>& xy, float handle_x, flo
 
 void TGLDraw2DDriver::DrawPixmap(const std::shared_ptr<TPixmap>& pixmap, int x, int y) {
     if (!pixmap || pixmap->width <= 0 || pixmap->height <= 0) return;
-    const int blend = g_state.blend;
-    SetTexturing(false);
-    SetBlend(BLEND_SOLID);
     Flush();
+    ApplyTexture(0);
+    ApplyBlend(BLEND_SOLID);
     std::shared_ptr<TPixmap> p = pixmap;
     if (p->format != PIX_RGBA8888) p = p->Convert(PIX_RGBA8888);
     p = YFlipPixmap(p);
@@ -463,15 +445,13 @@ void TGLDraw2DDriver::DrawPixmap(const std::shared_ptr<TPixmap>& pixmap, int x, 
     glPixelStorei(GL_UNPACK_ROW_LENGTH, p->pitch / 4);
     glDrawPixels(p->width, p->height, GL_RGBA, GL_UNSIGNED_BYTE, p->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    SetBlend(blend);
 }
 
 std::shared_ptr<TPixmap> TGLDraw2DDriver::GrabPixmap(int x, int y, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    const int blend = g_state.blend;
-    SetBlend(BLEND_SOLID);
     Flush();
+    ApplyBlend(BLEND_SOLID);
     auto p = CreatePixmap(width, height, PIX_RGBA8888, 4);
     if (width > 0 && height > 0) {
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -480,9 +460,12 @@ std::shared_ptr<TPixmap> TGLDraw2DDriver::GrabPixmap(int x, int y, int width, in
                      p->pixels);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     }
-    p = YFlipPixmap(p);
-    SetBlend(blend);
-    return p;
+    return YFlipPixmap(p);
+}
+
+void TGLDraw2DDriver::SetReorderQuads(bool reorder) {
+    Flush();
+    g_state.batch.SetReorder(reorder);
 }
 
 std::shared_ptr<TGLDraw2DDriver> GLDraw2DDriver() {

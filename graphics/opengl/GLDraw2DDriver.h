@@ -65,6 +65,10 @@ class TGLDraw2DDriver : public TDraw2DDriver {
     void ResetGLContext(const std::shared_ptr<TGraphics>& g);
     std::string ToString() const override { return "OpenGL"; }
 
+    // Whether waiting quads may be regrouped by texture and blend where they do not overlap
+    // (on by default; the picture is the same either way).
+    void SetReorderQuads(bool reorder);
+
   private:
     friend std::shared_ptr<TGLDraw2DDriver> GLDraw2DDriver();
     std::weak_ptr<TGLDraw2DDriver> _self;

@@ -386,6 +386,9 @@ TEST_F(RendererTest, BatchedQuadsMatchImmediateQuads) {
     GrabPixmap(0, 0, 1, 1);  // leaves every earlier draw done
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, frame->name);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_ALPHA_TEST);
     for (const Sprite& s : sprites) {
         SetTransform(s.rot, s.scale, s.scale);
         auto t = TDraw2DGraphics::Current();
@@ -407,6 +410,8 @@ TEST_F(RendererTest, BatchedQuadsMatchImmediateQuads) {
         glEnd();
     }
     auto immediate = GrabPixmap(0, 0, 200, 200);
+    // The renderer must not trust what it last sent after OpenGL was used behind its back.
+    GLDraw2DDriver()->ResetGLContext(TDraw2DGraphics::Current());
     int differing = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 200; ++x) {
@@ -417,6 +422,66 @@ TEST_F(RendererTest, BatchedQuadsMatchImmediateQuads) {
     EXPECT_EQ(differing, 0);
     // Something was drawn at all.
     EXPECT_FALSE(Near(At(batched, 37, 42), {0, 0, 0}, 0));
+}
+
+// Quads regrouped by texture and blend where they do not overlap give the very picture of
+// drawing them in order.
+TEST_F(RendererTest, ReorderedQuadsDrawTheSamePicture) {
+    std::vector<std::shared_ptr<TImage>> images;
+    for (int t = 0; t < 4; ++t) {
+        auto p = CreatePixmap(24 + 8 * t, 20, PIX_RGBA8888);
+        for (int y = 0; y < p->height; ++y) {
+            for (int x = 0; x < p->width; ++x) {
+                const uint32_t alpha = static_cast<uint32_t>((x * 37 + y * 11 + t * 50) % 256);
+                p->WritePixel(
+                    x, y,
+                    static_cast<int32_t>(alpha << 24 | (60 * t) << 16 | (x * 9) << 8 | (y * 12)));
+            }
+        }
+        images.push_back(LoadImage(p, t % 2 ? IMG_FILTERED : 0));
+        MidHandleImage(images.back());
+    }
+    const int blends[] = {BLEND_ALPHA, BLEND_MASK, BLEND_LIGHT, BLEND_ALPHA, BLEND_SHADE};
+    auto scene = [&] {
+        uint32_t seed = 99;
+        auto next = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>(seed >> 16);
+        };
+        SetBlend(BLEND_SOLID);
+        SetColor(40, 60, 80);
+        DrawRect(0, 0, 320, 320);
+        for (int i = 0; i < 300; ++i) {
+            SetBlend(blends[next() % 5]);
+            SetColor(128 + next() % 128, 128 + next() % 128, 128 + next() % 128);
+            SetAlpha(0.2f + static_cast<float>(next() % 80) / 100.0f);
+            SetTransform(static_cast<float>(next() % 360), 0.5f + (next() % 10) / 8.0f, 1);
+            const float x = static_cast<float>(next() % 300), y = static_cast<float>(next() % 300);
+            if (i % 23 == 0) {
+                DrawRect(x, y, 15, 9);
+            } else {
+                DrawImage(images[next() % 4], x, y);
+            }
+        }
+        SetTransform(0, 1, 1);
+        SetColor(255, 255, 255);
+        SetAlpha(1);
+        return GrabPixmap(0, 0, 320, 320);
+    };
+    GLDraw2DDriver()->SetReorderQuads(false);
+    auto inOrder = scene();
+    Cls();
+    GLDraw2DDriver()->SetReorderQuads(true);
+    auto reordered = scene();
+    int differing = 0;
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const Rgb a = At(inOrder, x, y), b = At(reordered, x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(Near(At(reordered, 150, 150), {40, 60, 80}, 0));
 }
 
 // Runs last in the suite: reopening the display makes a new context.

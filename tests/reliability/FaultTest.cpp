@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "audio/mixer/OutputPull.h"
 #include "game/globals.h"
 #include "game/harness.h"
+#include "game/signals.h"
 #include "platform/Event.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
@@ -341,6 +343,30 @@ TEST_F(FaultTest, MissingBuiltInFileTheGameStillRuns) {
                 }
                 game.Finish();
                 std::exit(ok && in_menu == 0 ? 0 : 3);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST_F(FaultTest, TerminationSignalMidGameEndsTheLoopAndSavesTheBestReached) {
+    // The signal's mark stays for the life of the process: each signal in a process of its
+    // own. The real program's exit by the signal is shown end to end (fault_signals.sh).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int signo : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signo);
+        EXPECT_EXIT(
+            {
+                WriteFile(Hiscore(), Le32(100));
+                Start();
+                watch_termination_signals();
+                StartGame();
+                player.score = 3100;
+                bool ok = h->Step(1) && player.best == 3100;
+                std::raise(signo);
+                ok = ok && termination_signal() == signo && !h->Step(3);
+                h->Finish();
+                ok = ok && FromLe32(ReadFile(Hiscore())) == 3100;
+                std::exit(ok ? 0 : 3);
             },
             testing::ExitedWithCode(0), "");
     }

@@ -31,11 +31,17 @@ class HarnessBackend : public HeadlessBackend {
   public:
     explicit HarnessBackend(GameHarness& harness) : _harness(harness) {}
 
-    // The joystick as scripted for the frame that the time spent in this frame reaches.
+    // The joystick as scripted for this frame. A frame reads it a dozen times at most; a
+    // busy wait for released buttons reads it on and on, and every further 32 reads move
+    // the script on by one frame, so a release scripted for a later frame ends the wait.
     bool ReadJoystick(int port, JoystickReading& out) override {
         if (port != 0) return false;
-        int elapsed = static_cast<int>(Millisecs() - _harness._tickStartMs);
-        int tick = _harness._tick + elapsed / 16;
+        if (_readsTick != _harness._tick) {
+            _readsTick = _harness._tick;
+            _reads = 0;
+        }
+        _reads++;
+        int tick = _harness._tick + (_reads > 32 ? (_reads - 1) / 32 : 0);
         auto it = _harness._joystick.upper_bound(tick);
         if (it == _harness._joystick.begin()) return false;
         --it;
@@ -61,6 +67,8 @@ class HarnessBackend : public HeadlessBackend {
 
   private:
     GameHarness& _harness;
+    int _readsTick = -1;
+    int _reads = 0;
 };
 
 namespace {
@@ -159,7 +167,6 @@ bool GameHarness::Start() {
 
 bool GameHarness::Step(int frames) {
     for (int i = 0; i < frames && _running; i++) {
-        _tickStartMs = _backend->Millisecs();
         // Joystick readings older than the one in force are never read again: dropping them
         // keeps a long script's memory flat.
         auto in_force = _joystick.upper_bound(_tick);

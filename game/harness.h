@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/headless/HeadlessBackend.h"
 
 namespace zestrons {
 
@@ -78,14 +79,14 @@ class GameHarness {
     void MouseDown(int button, int frame = -1);
     void MouseUp(int button, int frame = -1);
     void Click(int button, int frame = -1);
-    // The joystick of port 0 from `frame` on; null unplugs it. Time spent waiting inside a
-    // frame (16 ms per frame) moves the script on, so a release scripted for a later frame
-    // ends the game's wait for released buttons.
+    // The joystick of port 0 from `frame` on; null unplugs it. A busy wait for released
+    // buttons inside a frame moves the script on, so a release scripted for a later frame
+    // ends the wait.
     void Joystick(const std::optional<JoystickReading>& reading, int frame = -1);
     static JoystickReading Pad(float x, float y, uint32_t buttons);
 
     TRecordingDraw2DDriver& Driver() { return *_driver; }
-    HarnessBackend& Backend() { return *_backend; }
+    HeadlessBackend& Backend() { return *_backend; }
     const std::string& WorkDir() const { return _workDir; }
 
     // Directories of the build: the four embedded files and the WAV files.
@@ -98,7 +99,7 @@ class GameHarness {
 
     Options _options;
     std::shared_ptr<TRecordingDraw2DDriver> _driver;
-    HarnessBackend* _backend = nullptr;
+    HeadlessBackend* _backend = nullptr;
     std::string _root;
     std::string _workDir;
     std::string _oldDir;
@@ -110,7 +111,6 @@ class GameHarness {
     int _logoFrames = 0;
     // Script ticks count logo frames and loop frames together.
     int _tick = 0;
-    uint32_t _tickStartMs = 0;
     std::map<int, std::vector<std::vector<int>>> _events;
     std::map<int, std::optional<JoystickReading>> _joystick;
 };

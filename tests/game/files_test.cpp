@@ -1,0 +1,201 @@
+// The settings file, the best-score file and saving it on every way out.
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/files.h"
+#include "game_fixture.h"
+#include "platform/Event.h"
+
+namespace zestrons {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary root with the game's directory in it, so that "..\config" is ours.
+class FilesTest : public GameTest {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zestrons-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        game_dir = root + "/game";
+        fs::create_directories(game_dir);
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg) saved_xdg = xdg;
+        had_xdg = xdg != nullptr;
+        setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
+    }
+    void TearDown() override {
+        h.reset();
+        if (had_xdg) {
+            setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    GameHarness& StartHere() {
+        GameHarness::Options o;
+        o.work_dir = game_dir;
+        return Start(o);
+    }
+    void WriteSettings(int timer) {
+        fs::create_directories(root + "/config");
+        std::ofstream out(root + "/config/settings.cfg", std::ios::binary);
+        for (int i = 0; i < 8; i++) {
+            int v = i == 3 ? timer : 1000 + i;
+            auto u = static_cast<uint32_t>(v);
+            char b[4] = {static_cast<char>(u & 255), static_cast<char>(u >> 8 & 255),
+                         static_cast<char>(u >> 16 & 255), static_cast<char>(u >> 24 & 255)};
+            out.write(b, 4);
+        }
+    }
+    std::string UserFile() const { return root + "/xdg/zestrons/hiscore.dat"; }
+
+    std::string root, game_dir, saved_xdg;
+    bool had_xdg = false;
+};
+
+TEST_F(FilesTest, AFirstRunShowsBestZeroAndCreatesTheFileAtExit) {
+    StartHere();
+    h->Step(1);
+    EXPECT_NE(FindText("Best:00"), nullptr);
+    EXPECT_FALSE(fs::exists(game_dir + "/data/hiscore.dat"));
+    player.best = 1234;
+    h->TapKey(KEY_ESCAPE);
+    EXPECT_FALSE(h->Step(1));
+    h->Finish();
+    EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 1234);
+    EXPECT_EQ(fs::file_size(game_dir + "/data/hiscore.dat"), 4u);
+    EXPECT_FALSE(fs::exists(game_dir + "/data/hiscore.dat.tmp"));
+}
+
+TEST_F(FilesTest, TheBestScoreIsLoadedAtStart) {
+    WriteScoreFile(game_dir + "/data/hiscore.dat", 98765);
+    StartHere();
+    EXPECT_EQ(player.best, 98765);
+    h->Step(1);
+    EXPECT_NE(FindText("Best:98765"), nullptr);
+}
+
+TEST_F(FilesTest, EscapeFromTitlePauseAndPlaySavesTheBestScore) {
+    struct Case {
+        const char* name;
+        int state;  // 0 title, 1 pause, 2 play
+    } cases[] = {{"title", 0}, {"pause", 1}, {"play", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(game_dir + "/data");
+        StartHere();
+        if (c.state > 0) {
+            EnterPlay();
+            player.score = 500 + c.state;
+            h->Step(1);
+        } else {
+            player.best = 500;
+        }
+        if (c.state == 1) {
+            h->TapKey(KEY_SPACE);
+            h->Step(2);
+            ASSERT_EQ(paused, 1);
+        }
+        h->TapKey(KEY_ESCAPE);
+        EXPECT_FALSE(h->Step(1));
+        h->Finish();
+        EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 500 + c.state);
+        h.reset();
+    }
+}
+
+TEST_F(FilesTest, AWindowCloseQuitsAndSavesLikeExit) {
+    StartHere();
+    EnterPlay();
+    player.score = 321;
+    h->Step(1);
+    h->PushEvent(EVENT_APPTERMINATE, 0);
+    EXPECT_FALSE(h->Step(1));
+    h->Finish();
+    EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 321);
+}
+
+TEST_F(FilesTest, AMissingDataDirectoryIsCreatedAtSave) {
+    StartHere();
+    fs::remove_all(game_dir + "/data");
+    player.best = 42;
+    hiscore_file(1, 0);
+    EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 42);
+}
+
+TEST_F(FilesTest, AnUnwritableDataDirectoryKeepsTheScoreInTheUserDirectory) {
+    StartHere();
+    // "data" is a plain file here: nothing can be written inside it, whoever runs the test.
+    fs::remove_all(game_dir + "/data");
+    std::ofstream(game_dir + "/data") << "not a directory";
+    player.best = 777;
+    hiscore_file(1, 0);
+    EXPECT_EQ(ReadScoreFile(UserFile()), 777);
+    // Loading takes the higher of the two files.
+    fs::remove(game_dir + "/data");
+    WriteScoreFile(game_dir + "/data/hiscore.dat", 500);
+    hiscore_file(0, 0);
+    EXPECT_EQ(player.best, 777);
+    WriteScoreFile(game_dir + "/data/hiscore.dat", 900);
+    hiscore_file(0, 0);
+    EXPECT_EQ(player.best, 900);
+}
+
+TEST_F(FilesTest, ASaveThatCannotBeWrittenAnywhereSaysSoInOneLine) {
+    StartHere();
+    fs::remove_all(game_dir + "/data");
+    std::ofstream(game_dir + "/data") << "x";
+    std::ofstream(root + "/xdg") << "x";
+    player.best = 5;
+    testing::internal::CaptureStderr();
+    hiscore_file(1, 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("zestrons: cannot save the best score"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    fs::remove(game_dir + "/data");
+    fs::create_directories(game_dir + "/data");
+}
+
+TEST_F(FilesTest, ASettingsFileGivesTheFrameTimerRate) {
+    WriteSettings(60);
+    StartHere();
+    EXPECT_EQ(timer_hz, 60);
+    EXPECT_NE(frame_timer, nullptr);
+    uint32_t t0 = h->Backend().Millisecs();
+    h->Step(30);
+    // Each frame waited for a tick of the 16 ms timer.
+    EXPECT_GE(h->Backend().Millisecs() - t0, 30u * 16u - 16u);
+}
+
+TEST_F(FilesTest, ARefusedTimerRatePlaysWithoutTimerAndSaysSoOnce) {
+    for (int rate : {-5, 5000}) {
+        SCOPED_TRACE(rate);
+        WriteSettings(rate);
+        testing::internal::CaptureStderr();
+        StartHere();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(timer_hz, 0);
+        EXPECT_EQ(frame_timer, nullptr);
+        EXPECT_NE(err.find("frame timer"), std::string::npos) << err;
+        EXPECT_TRUE(h->Step(10));
+        h.reset();
+    }
+}
+
+TEST_F(FilesTest, NoSettingsFileMeansNoTimer) {
+    StartHere();
+    EXPECT_EQ(timer_hz, 0);
+    EXPECT_EQ(frame_timer, nullptr);
+    EXPECT_EQ(read_settings(), 0);
+    WriteSettings(0);
+    EXPECT_EQ(read_settings(), 1000);
+    EXPECT_EQ(timer_hz, 0);
+    EXPECT_EQ(fs::current_path(), fs::path(game_dir));
+}
+
+}  // namespace
+}  // namespace zestrons

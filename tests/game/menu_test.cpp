@@ -1,0 +1,232 @@
+// The title menu, the pause screen and the HUD.
+#include "game/menu.h"
+#include "game_fixture.h"
+
+namespace zestrons {
+namespace {
+
+const int kRowY[7] = {340, 375, 410, 445, 480, 515, 550};
+
+TEST_F(GameTest, MenuRowsHighlightByTheirPointerBands) {
+    struct Case {
+        int x, y;
+        int row;  // highlighted row, -1 none
+    } cases[] = {{512, 305, -1}, {512, 306, 0}, {512, 374, 0}, {512, 375, 1},
+                 {512, 409, 1},  {512, 550, 6}, {512, 584, 6}, {512, 585, -1},
+                 {414, 340, -1}, {415, 340, 0}, {646, 340, 0}, {647, 340, -1}};
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        h->MouseMove(c.x, c.y);
+        h->Step(1);
+        for (int i = 0; i < 7; i++) {
+            SCOPED_TRACE(i);
+            const auto* t = FindText(menu_text(i));
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->y, 300 + 35 * i);
+            EXPECT_EQ(t->x, 512 - TextWidth(menu_text(i)) / 2);
+            if (i == 5) {  // the track line is red on the title whatever the pointer does
+                EXPECT_EQ(t->red, 125);
+                EXPECT_EQ(t->green, 0);
+                continue;
+            }
+            EXPECT_EQ(t->green, i == c.row ? 245 : 100);
+            EXPECT_EQ(t->red, 0);
+        }
+    }
+}
+
+TEST_F(GameTest, MenuTextsAndTheirPlaces) {
+    Start();
+    h->Step(1);
+    EXPECT_NE(FindText("Start New Game"), nullptr);
+    EXPECT_NE(FindText("Sound Volume: 100%"), nullptr);
+    EXPECT_NE(FindText("Music Volume: 100%"), nullptr);
+    EXPECT_NE(FindText("Music Track: Zestron"), nullptr);
+    EXPECT_NE(FindText("Exit Zestrons"), nullptr);
+    const auto* toggle = FindText("- Toggle this menu during PLAY by pressing SPACE -");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->y, 610);
+    EXPECT_EQ(toggle->red, 245);
+    EXPECT_EQ(toggle->blue, 0);
+    EXPECT_EQ(FindText("- Game is PAUSED -"), nullptr);
+    const auto* credit = FindText(credit_line);
+    ASSERT_NE(credit, nullptr);
+    EXPECT_EQ(credit->y, 725);
+    EXPECT_EQ(credit->green, 245);
+}
+
+TEST_F(GameTest, VolumeClicksCycleFrom100PercentToOffToTenPercent) {
+    Start();
+    h->MouseMove(512, kRowY[3]);
+    h->Click(1, h->Tick() + 1);
+    h->Step(3);
+    EXPECT_EQ(sfx_level, 0);
+    EXPECT_EQ(sfx_volume, 0.0f);
+    EXPECT_NE(FindText("Sound Volume: Off"), nullptr);
+    h->Click(1);
+    h->Step(2);
+    EXPECT_EQ(sfx_level, 1);
+    EXPECT_FLOAT_EQ(sfx_volume, 0.1f);
+    EXPECT_NE(FindText("Sound Volume: 10%"), nullptr);
+    h->MouseMove(512, kRowY[4]);
+    h->Click(1, h->Tick() + 1);
+    h->Step(3);
+    EXPECT_EQ(music_level, 0);
+    EXPECT_EQ(music_volume, 0.0f);
+    // A click far off to the side still acts on its row.
+    h->MouseMove(20, kRowY[4]);
+    h->Click(1, h->Tick() + 1);
+    h->Step(3);
+    EXPECT_EQ(music_level, 1);
+}
+
+TEST_F(GameTest, TitleClicksOnResumeQuitAndTrackDoNothing) {
+    Start();
+    for (int row : {1, 2, 5, -1, 7}) {
+        SCOPED_TRACE(row);
+        h->MouseMove(512, 340 + 35 * row);
+        h->Click(1, h->Tick() + 1);
+        h->Step(3);
+        EXPECT_EQ(in_menu, 1);
+        EXPECT_EQ(music_track, 2);
+        EXPECT_TRUE(h->Running());
+    }
+}
+
+TEST_F(GameTest, StartAndExitRowsAct) {
+    Start();
+    h->MouseMove(512, kRowY[0]);
+    h->Click(1, h->Tick() + 1);
+    h->Step(3);
+    EXPECT_EQ(in_menu, 0);
+    EXPECT_EQ(warping, 1);
+    h->TapKey(KEY_SPACE);
+    h->Step(2);
+    ASSERT_EQ(paused, 1);
+    EXPECT_NE(FindText("- Game is PAUSED -"), nullptr);
+    h->MouseMove(512, kRowY[6]);
+    h->Click(1, h->Tick() + 1);
+    h->Step(2);
+    EXPECT_FALSE(h->Running());
+    EXPECT_EQ(quit_requested, 1);
+}
+
+TEST_F(GameTest, ThePauseMenuResumesQuitsAndChangesTrack) {
+    EnterPlay();
+    ufo_tag::Create();
+    h->TapKey(KEY_SPACE);
+    h->Step(2);
+    ASSERT_EQ(paused, 1);
+    // Nothing moves while paused.
+    float ufo_x = ufo.x;
+    h->Step(10);
+    EXPECT_EQ(ufo.x, ufo_x);
+    // The track line is green on the pause screen and each click starts the next track.
+    const int tracks[] = {3, 0, 1, 2};
+    for (int expected : tracks) {
+        h->MouseMove(512, kRowY[5]);
+        h->Click(1, h->Tick() + 1);
+        h->Step(3);
+        EXPECT_EQ(music_track, expected);
+    }
+    const auto* line = FindText("Music Track: Zestron");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->red, 0);
+    h->MouseMove(512, kRowY[1]);
+    h->Click(1, h->Tick() + 1);
+    h->Step(3);
+    EXPECT_EQ(paused, 0);
+    EXPECT_NE(ufo.x, ufo_x);
+    h->TapKey(KEY_SPACE);
+    h->Step(2);
+    ASSERT_EQ(paused, 1);
+    h->MouseMove(512, kRowY[2]);
+    h->Click(1, h->Tick() + 1);
+    h->Step(3);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(in_menu, 1);
+    EXPECT_EQ(ufo.alive, 0);
+    EXPECT_EQ(burger_list->Count(), 0);
+}
+
+TEST_F(GameTest, SpaceControlOrButtonZeroResumesFromPause) {
+    EnterPlay();
+    for (int key : {KEY_SPACE, KEY_LCONTROL}) {
+        h->TapKey(KEY_SPACE);
+        h->Step(2);
+        ASSERT_EQ(paused, 1);
+        h->TapKey(key);
+        h->Step(2);
+        EXPECT_EQ(paused, 0);
+    }
+    // One press pauses exactly once: the frame that reads it is the only one.
+    h->TapKey(KEY_SPACE);
+    h->Step(5);
+    EXPECT_EQ(paused, 1);
+}
+
+TEST_F(GameTest, TheHudReadoutsAndTheirShadows) {
+    EnterPlay(3);
+    player.score = 7;
+    player.best = 7;
+    player.lives = 4;
+    autopow_tag::Create(3);
+    trigpow_tag::Create(2);
+    h->Step(1);
+    struct Case {
+        const char* text;
+        int x, y;
+    } cases[] = {{"Score:07", 0, 0}, {"Level:03", 915, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        drawn = Texts();
+        int seen = 0;
+        for (const auto& t : drawn) {
+            if (t.text != c.text) continue;
+            seen++;
+            if (seen == 1) {
+                EXPECT_EQ(t.x, c.x + 2);
+                EXPECT_EQ(t.red, 20);
+            } else {
+                EXPECT_EQ(t.x, c.x);
+                EXPECT_EQ(t.green, 245);
+            }
+        }
+        EXPECT_EQ(seen, 2);
+    }
+    const auto* best = FindText("Best:07");
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->x, 512 - TextWidth("Best:07") / 2);
+    std::string line = "Power-Up: [ Auto: Hologram ]  [ Trigger: Rocket 5 ]";
+    const auto* power = FindText(line);
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->x, 1020 - TextWidth(line));
+    EXPECT_EQ(power->y, 725);
+    // Three reserve ships for four lives, each with its shadow.
+    int ships = 0;
+    for (const auto& r : h->Driver().LastFrame()) {
+        if (r.kind == DrawKind::Image && r.ty == 750) ships++;
+    }
+    EXPECT_EQ(ships, 3);
+}
+
+TEST_F(GameTest, PowerUpLineShowsUsesOnlyAboveZero) {
+    EnterPlay();
+    struct Case {
+        int autopow, trigpow, uses;
+        const char* text;
+    } cases[] = {{0, 0, 0, "Power-Up: [ Auto: None ]  [ Trigger: Hyper-Space ]"},
+                 {1, 1, 8, "Power-Up: [ Auto: Shield ]  [ Trigger: Mines 8 ]"},
+                 {4, 4, 0, "Power-Up: [ Auto: Tri-Force ]  [ Trigger: Smart-Bomb ]"},
+                 {2, 3, 3, "Power-Up: [ Auto: Gun Sat ]  [ Trigger: Armageddon 3 ]"}};
+    for (const auto& c : cases) {
+        autopow.ptype = c.autopow;
+        trigpow.ptype = c.trigpow;
+        trigpow.uses = c.uses;
+        EXPECT_EQ(powerup_text(), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace zestrons

@@ -1,0 +1,93 @@
+// Missing pictures, font and sounds, suspension and terminate requests.
+#include "game/resources.h"
+#include "game_fixture.h"
+#include "graphics/Draw2D.h"
+#include "platform/Event.h"
+#include "platform/Input.h"
+
+namespace zestrons {
+namespace {
+
+TEST_F(GameTest, MissingSoundsAreNamedOnceEachAndPlayNothing) {
+    GameHarness::Options o;
+    o.data_dir = "/nonexistent-zestrons-data";
+    testing::internal::CaptureStderr();
+    h = std::make_unique<GameHarness>(o);
+    ASSERT_TRUE(h->Start());
+    h->TapKey(KEY_SPACE);
+    h->Step(300);
+    h->TapKey(KEY_LCONTROL);
+    h->Step(5);
+    std::string err = testing::internal::GetCapturedStderr();
+    // Each missing file at most once, however often the game plays it.
+    for (const char* name : {"shoot.wav", "newlvl.wav", "title.wav", "zestron.wav"}) {
+        std::string line = std::string("cannot read data/") + name + ": no such file";
+        auto first = err.find(line);
+        if (first == std::string::npos) continue;  // said by an earlier test in this process
+        EXPECT_EQ(err.find(line, first + 1), std::string::npos) << err;
+    }
+    EXPECT_EQ(shoot_snd, nullptr);
+    EXPECT_TRUE(h->Running());
+}
+
+TEST_F(GameTest, AGameWithEveryPictureFontAndSoundMissingStillRuns) {
+    Start();
+    for (auto* img : {&title_img, &ship_img, &shot_img, &icons_img, &burger_img, &spark_img,
+                      &flame_img, &ring_img, &explosion_img, &gameover_img, &ufo_img, &fry_img,
+                      &bg_img, &logo_img, &snapshot_img}) {
+        *img = nullptr;
+    }
+    for (auto* snd : {&thrust_snd, &burghit_snd, &newlvl_snd, &smartbomb_snd, &hyperspc_snd,
+                      &death_snd, &shootmine_snd, &shootrocket_snd, &armageddon_snd, &hscore_snd,
+                      &shield_snd, &ufoloop_snd, &shoot_snd, &powerup_snd}) {
+        *snd = nullptr;
+    }
+    game_font = nullptr;
+    SetImageFont(nullptr);
+    h->TapKey(KEY_SPACE);
+    for (int f = 10; f < 1500; f += 20) {
+        h->TapKey(KEY_LCONTROL, f);
+        h->TapKey(KEY_LALT, f + 7);
+        h->KeyDown(KEY_UP, f + 3);
+        h->KeyUp(KEY_UP, f + 9);
+    }
+    h->TapKey(KEY_SPACE, 800);
+    h->TapKey(KEY_SPACE, 820);
+    player.lives = 1000;
+    EXPECT_TRUE(h->Step(1500));
+    EXPECT_EQ(burger_list->Count() + particle_list->Count() > 0 || warping, true);
+}
+
+TEST_F(GameTest, AMissingEmbeddedPictureIsNamedOnce) {
+    Start();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_embedded_image("no-such-picture.png"), nullptr);
+    EXPECT_EQ(load_embedded_image("no-such-picture.png"), nullptr);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "zestrons: cannot read incbin::no-such-picture.png: not built into the program\n");
+}
+
+TEST_F(GameTest, WhileSuspendedTheLoopWaitsAndThenGoesOn) {
+    EnterPlay();
+    int f = h->Tick();
+    h->PushEvent(EVENT_APPSUSPEND, 0, 0, 0, f + 1);
+    h->PushEvent(EVENT_APPRESUME, 0, 0, 0, f + 40);
+    h->Step(3);
+    EXPECT_EQ(AppSuspended(), 0);
+    EXPECT_TRUE(h->Running());
+    // The frame timer is off: the wait took the scripted resume without running frames.
+    EXPECT_EQ(h->Frame(), f + 3);
+}
+
+TEST_F(GameTest, ATerminateRequestWhileSuspendedEndsTheLoop) {
+    EnterPlay();
+    int f = h->Tick();
+    h->PushEvent(EVENT_APPSUSPEND, 0, 0, 0, f + 1);
+    h->PushEvent(EVENT_APPTERMINATE, 0, 0, 0, f + 50);
+    EXPECT_FALSE(h->Step(5));
+    EXPECT_EQ(terminate_requested, 1);
+}
+
+}  // namespace
+}  // namespace zestrons

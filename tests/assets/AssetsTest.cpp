@@ -101,6 +101,20 @@ TEST(SpriteSheet, EveryCellHasOpaqueContentAndNothingLiesOutside) {
     EXPECT_EQ(stray, 0) << "non-black pixels outside every cell";
 }
 
+// The game opens a 16-bit display and grabs the sprites back from it: a kept pixel so dark that
+// it rounds to black in 5-6-5 colour would be cut away too.
+TEST(SpriteSheet, KeptPixelsSurviveA16BitBackBuffer) {
+    Rgba sheet = LoadPng(kAssetDir + "/burger_sf1.png");
+    ASSERT_GT(sheet.w, 0);
+    int lost = 0;
+    for (int y = 0; y < sheet.h; ++y)
+        for (int x = 0; x < sheet.w; ++x) {
+            const uint8_t* p = sheet.At(x, y);
+            if (!sheet.Black(x, y) && (p[0] >> 3 | p[1] >> 2 | p[2] >> 3) == 0) ++lost;
+        }
+    EXPECT_EQ(lost, 0);
+}
+
 // Pure black inside a shape becomes a see-through speck when the sprite is masked. Black areas
 // enclosed by a picture are fine when large (the ring's centre, letter counters), not as pinholes.
 TEST(SpriteSheet, NoPinholesOfPureBlackInsideShapes) {

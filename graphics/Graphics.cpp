@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "graphics/opengl/GLGraphicsDriver.h"
+#include "graphics/opengl/GLDraw2DDriver.h"
 #include "platform/Event.h"
 #include "platform/Input.h"
 #include "platform/RuntimeError.h"
@@ -57,12 +57,12 @@ void ClearSettings() {
     s.width = s.height = s.depth = s.hertz = s.flags = 0;
 }
 
-// The current driver; the OpenGL display driver until another is chosen.
+// The current driver; the OpenGL 2D renderer until another is chosen.
 const std::shared_ptr<TGraphicsDriver>& Driver() {
     auto& s = State();
     if (!s.driverChosen) {
         s.driverChosen = true;
-        SetGraphicsDriver(GLGraphicsDriver(), GFX_BACKBUFFER);
+        SetGraphicsDriver(GLDraw2DDriver(), GFX_BACKBUFFER);
     }
     return s.driver;
 }

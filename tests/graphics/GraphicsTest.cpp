@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "graphics/opengl/GLDraw2DDriver.h"
 #include "graphics/opengl/GLGraphicsDriver.h"
 #include "platform/Backend.h"
 #include "platform/Event.h"
@@ -307,6 +309,20 @@ TEST_F(GraphicsTest, ModeQueries) {
     _driver->modes.clear();
     SetGraphicsDriver(std::make_shared<FakeDriver>(*_clock), 0);
     EXPECT_EQ(GraphicsModeExists(0, 0, 0, 0), 0);
+}
+
+// Until a driver is chosen, the OpenGL 2D renderer is current (run in a fresh process, as
+// the other tests choose drivers).
+TEST(GraphicsDefaults, TheOpenGL2DRendererIsCurrentAtStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool ok = GetGraphicsDriver() == GLDraw2DDriver() &&
+                      DefaultGraphicsFlags() == GFX_BACKBUFFER && GraphicsSeq() == 0 &&
+                      CurrentGraphics() == nullptr;
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A back end that reports display modes of every depth.

@@ -68,7 +68,10 @@ const std::shared_ptr<TGraphicsDriver>& Driver() {
 }
 
 // Flips during one second at the requested rate; true when three flips in a row take one
-// frame period (within a millisecond), i.e. the display syncs at that rate.
+// frame period (within a millisecond), i.e. the display syncs at that rate. Flips that take
+// a period because drawing them is that slow (software rendering on a busy machine) would
+// pass too and let the game run unpaced once the machine is faster, so a display is only
+// trusted when flips without sync then return clearly sooner.
 bool FindsVerticalSync(TGraphicsDriver& driver, int hertz) {
     int period = 1000 / hertz;
     int deadline = Millisecs() + 1000;
@@ -78,12 +81,16 @@ bool FindsVerticalSync(TGraphicsDriver& driver, int hertz) {
         driver.Flip(1);
         int d = Elapsed(t0, Millisecs()) - period;
         if (d >= -1 && d <= 1) {
-            if (++hits == 3) return true;
+            if (++hits == 3) break;
         } else {
             hits = 0;
         }
     }
-    return false;
+    if (hits < 3) return false;
+    constexpr int kUnsyncedFlips = 3;
+    int t0 = Millisecs();
+    for (int i = 0; i < kUnsyncedFlips; ++i) driver.Flip(0);
+    return Elapsed(t0, Millisecs()) < kUnsyncedFlips * period / 2;
 }
 
 void EndGraphicsAtExit() {

@@ -41,7 +41,8 @@ class FakeGraphics : public TGraphics {
     int _w, _h, _d, _hz, _flags;
 };
 
-// Flips take `flipMs` of the headless clock when they wait for the vertical blank.
+// Flips take `flipMs` of the headless clock when they wait for the vertical blank, and
+// `unsyncedMs` when they do not.
 class FakeDriver : public TGraphicsDriver, public std::enable_shared_from_this<FakeDriver> {
   public:
     explicit FakeDriver(HeadlessBackend& clock) : _clock(clock) {}
@@ -60,10 +61,12 @@ class FakeDriver : public TGraphicsDriver, public std::enable_shared_from_this<F
             _clock.AdvanceClock(flipMs[flips % flipMs.size()]);
             ++flips;
         }
+        if (!sync) _clock.AdvanceClock(unsyncedMs);
     }
 
     std::vector<std::shared_ptr<TGraphicsMode>> modes;
     std::vector<uint32_t> flipMs = {1};
+    uint32_t unsyncedMs = 0;
     size_t flips = 0;
     std::vector<int> syncs;
     std::vector<std::shared_ptr<TGraphics>> setCalls;
@@ -114,12 +117,21 @@ TEST_F(GraphicsTest, SixtyHertzVerticalSyncSwitchesSoftwarePacingOff) {
     ASSERT_TRUE(Graphics(1024, 768, 16, 60, 0));
     EXPECT_FALSE(SoftwarePacing());
     EXPECT_EQ(Now() - start, 50u);  // three hits in a row end the test
+    EXPECT_EQ(_driver->syncs, (std::vector<int>{1, 1, 1, 0, 0, 0}));  // then unsynced flips
 
     _driver->syncs.clear();
     uint32_t before = Now();
     Flip(1);
     EXPECT_EQ(_driver->syncs, std::vector<int>{1});
     EXPECT_EQ(Now() - before, 16u);  // only the flip's own wait
+}
+
+// Software rendering on a busy machine: every flip takes a frame period, synced or not.
+TEST_F(GraphicsTest, FlipsSlowWithoutSyncAreNotMistakenForVerticalSync) {
+    _driver->flipMs = {16, 17, 17};
+    _driver->unsyncedMs = 16;
+    ASSERT_TRUE(Graphics(1024, 768, 16, 60, 0));
+    EXPECT_TRUE(SoftwarePacing());
 }
 
 TEST_F(GraphicsTest, DisplaysWithoutSixtyHertzSyncArePacedToSixtyFramesASecond) {

@@ -114,8 +114,10 @@ void PreparePoly(RPoly& p, const TQuad& q) {
         const float x0 = d[0], y0 = d[1];
         const float xa = d[(k - 1) * 4], ya = d[(k - 1) * 4 + 1];
         const float xb = d[k * 4], yb = d[k * 4 + 1];
-        const int cross = static_cast<int>((xb - xa) * (ya - y0) - (xa - x0) * (yb - ya));
-        if (cross < 0) negative = true;
+        // Compared as a float: truncated to an int, a cross of -1 or less is negative, and
+        // a float compare cannot overflow the way the conversion could.
+        const float cross = (xb - xa) * (ya - y0) - (xa - x0) * (yb - ya);
+        if (cross <= -1.0f) negative = true;
     }
     if (!negative) {
         for (int a = 0, b = p.count - 1; a < b; ++a, --b) {
@@ -382,7 +384,18 @@ bool PolysCollide(const TQuad& qa, const TQuad& qb) {
     return false;
 }
 
+// A quad with a corner that is not a number, or beyond a million pixels, is placed nowhere: its
+// scanlines could not be counted in an int (nor walked in reasonable time).
+bool Placeable(const TQuad& q) {
+    constexpr float kLimit = 1 << 20;
+    for (int k = 0; k < 16; k += 4) {
+        if (!(std::fabs(q.xyuv[k]) <= kLimit && std::fabs(q.xyuv[k + 1]) <= kLimit)) return false;
+    }
+    return true;
+}
+
 bool QuadsCollide(const TQuad& a, const TQuad& b) {
+    if (!Placeable(a) || !Placeable(b)) return false;
     // Touching boxes count as overlapping.
     if (a.maxx < b.minx || a.maxy < b.miny || a.minx > b.maxx || a.miny > b.maxy) return false;
     return PolysCollide(a, b);

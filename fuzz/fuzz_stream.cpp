@@ -23,7 +23,7 @@ namespace {
 constexpr int kEmbeddedSize = 512;
 uint8_t g_embedded[kEmbeddedSize];
 std::string g_dir;
-volatile int64_t g_sink;
+volatile uint64_t g_sink;
 
 void Setup() {
     if (!g_dir.empty()) return;
@@ -50,7 +50,8 @@ void CheckBounds(const std::shared_ptr<TStream>& s, bool memory) {
 }
 
 void RunScript(FuzzedDataProvider& in, const std::shared_ptr<TStream>& s, bool memory) {
-    int64_t sum = 0;
+    // Unsigned: values read from the stream are summed only to keep the reads alive.
+    uint64_t sum = 0;
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
         try {
             switch (in.ConsumeIntegralInRange(0, 15)) {
@@ -175,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string url = in.ConsumeRandomLengthString(64);
             if (url.find("::") == std::string::npos) return 0;
             auto bytes = LoadByteArray(url);
-            g_sink = static_cast<int64_t>(bytes.size());
+            g_sink = bytes.size();
             s = ReadStream(url);
             if (!s) return 0;
             break;

@@ -412,6 +412,16 @@ void MakeStreamCorpus() {
     Save("fuzz_stream", "url.bin", b);
 }
 
+// ---- collision: any bytes make two images and their placements
+
+void MakeCollisionCorpus() {
+    for (int i = 0; i < 6; ++i) {
+        Bytes b;
+        for (int k = 0; k < 200 + 300 * i; ++k) b.push_back(NextByte());
+        Save("fuzz_collision", "random" + std::to_string(i) + ".bin", b);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -426,5 +436,6 @@ int main(int argc, char** argv) {
     MakeFontCorpus();
     MakeFileCorpus();
     MakeStreamCorpus();
+    MakeCollisionCorpus();
     return 0;
 }

@@ -19,7 +19,7 @@ elif [ -n "${1:-}" ]; then
     shift
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_png fuzz_wav fuzz_font fuzz_stream fuzz_hiscore fuzz_settings)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_png fuzz_wav fuzz_font fuzz_stream fuzz_hiscore fuzz_settings fuzz_collision)
 
 # The fuzz targets are built in the sanitizer tree (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, coverage hooks in every library).

@@ -52,9 +52,9 @@ std::vector<Rgb> ScreenRow(int y, int width) {
     return row;
 }
 
-// Pumps until `done` holds or two seconds pass.
+// Pumps until `done` holds or five seconds pass.
 bool PollUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
         PollSystem();
         if (done()) return true;

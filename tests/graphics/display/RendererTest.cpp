@@ -291,6 +291,66 @@ TEST_F(RendererTest, PaddedTexturesSmearTheirEdges) {
     }
 }
 
+TEST_F(RendererTest, FlagsChooseFilteringAndMipmaps) {
+    struct Case {
+        int flags;
+        GLint mag, min;
+        int levels;
+    };
+    const Case cases[] = {
+        {0, GL_NEAREST, GL_NEAREST, 1},
+        {IMG_MASKED | IMG_DYNAMIC, GL_NEAREST, GL_NEAREST, 1},
+        {IMG_FILTERED, GL_LINEAR, GL_LINEAR, 1},
+        {IMG_MIPMAPPED, GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST, 5},
+        {IMG_FILTERED | IMG_MIPMAPPED, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, 5},
+    };
+    auto p = Filled(16, 4, 0xFF3060C0u);  // levels 16 x 4, 8 x 2, 4 x 1, 2 x 1, 1 x 1
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto frame = std::dynamic_pointer_cast<TGLImageFrame>(
+            GLDraw2DDriver()->CreateFrameFromPixmap(p, c.flags));
+        ASSERT_TRUE(frame);
+        auto gl = GLGraphicsDriver();
+        gl->SwapSharedContext();
+        glBindTexture(GL_TEXTURE_2D, frame->name);
+        GLint mag = 0, min = 0, lastW = 0, lastH = 0, beyond = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, c.levels - 1, GL_TEXTURE_WIDTH, &lastW);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, c.levels - 1, GL_TEXTURE_HEIGHT, &lastH);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, c.levels, GL_TEXTURE_WIDTH, &beyond);
+        uint8_t texel[4] = {};
+        if (c.levels > 1)
+            glGetTexImage(GL_TEXTURE_2D, c.levels - 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        gl->SwapSharedContext();
+        EXPECT_EQ(mag, c.mag);
+        EXPECT_EQ(min, c.min);
+        EXPECT_EQ(lastW * 100 + lastH, c.levels > 1 ? 101 : 1604);
+        EXPECT_EQ(beyond, 0);
+        if (c.levels > 1) {
+            // The smallest level is the image shrunk, its colour kept.
+            EXPECT_TRUE(Near({texel[0], texel[1], texel[2]}, {0x30, 0x60, 0xC0}, 0));
+        }
+    }
+}
+
+TEST_F(RendererTest, TexturesGoWithTheirFrames) {
+    auto image = LoadImage(Filled(4, 4, 0xFFFFFFFFu), 0);
+    DrawImage(image, 0, 0);
+    auto frame = std::dynamic_pointer_cast<TGLImageFrame>(image->frames[0]);
+    ASSERT_TRUE(frame);
+    const GLuint name = frame->name;
+    EXPECT_TRUE(glIsTexture(name));
+    frame = nullptr;
+    image = nullptr;  // draws the waiting quad, then deletes the texture
+    EXPECT_FALSE(glIsTexture(name));
+    // A new texture may get the same name; drawing with it binds it afresh.
+    auto other = LoadImage(Filled(4, 4, 0xFF00FF00u), 0);
+    SetBlend(BLEND_SOLID);
+    DrawImage(other, 50, 50);
+    EXPECT_TRUE(Near(Screen(51, 51), {0, 255, 0}, 0));
+}
+
 TEST_F(RendererTest, FilteredEdgesDoNotBleed) {
     auto image = LoadImage(Filled(140, 114, 0xFF20C040u), IMG_FILTERED);
     SetBlend(BLEND_SOLID);

@@ -9,8 +9,8 @@ std::atomic<bool> g_tracking{false};
 std::atomic<size_t> g_largest{0};
 }  // namespace
 
-// Replaces the global allocation functions of the test program; the array forms and the
-// sized deletes forward to these by default.
+// Replaces the global allocation functions of the test program (the array forms too: a
+// sanitizer's own array new would not forward to the plain one).
 void* operator new(size_t size) {
     if (g_tracking.load(std::memory_order_relaxed)) {
         size_t seen = g_largest.load(std::memory_order_relaxed);
@@ -21,10 +21,19 @@ void* operator new(size_t size) {
     throw std::bad_alloc();
 }
 
+void* operator new[](size_t size) {
+    return ::operator new(size);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
     std::free(p);
 }
 

@@ -384,10 +384,10 @@ bool PolysCollide(const TQuad& qa, const TQuad& qb) {
     return false;
 }
 
-// A quad with a corner that is not a number, or beyond a million pixels, is placed nowhere: its
+// A quad with a corner that is not a number, or beyond 65536 pixels, is placed nowhere: its
 // scanlines could not be counted in an int (nor walked in reasonable time).
 bool Placeable(const TQuad& q) {
-    constexpr float kLimit = 1 << 20;
+    constexpr float kLimit = 1 << 16;
     for (int k = 0; k < 16; k += 4) {
         if (!(std::fabs(q.xyuv[k]) <= kLimit && std::fabs(q.xyuv[k + 1]) <= kLimit)) return false;
     }

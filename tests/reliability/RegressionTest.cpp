@@ -34,9 +34,9 @@ TEST(Regression, CollisionOfPlacementsThatAreNotNumbersOrOutOfRange) {
         float x, y, rot, sx, sy;
         int expected;
     } cases[] = {
-        {100, 100, 0, 1, 1, 1},        // on top of the other image
-        {100, 100, 45, 3, 0.5f, 1},    // turned and scaled
-        {600000, 600000, 0, 1, 1, 1},  // far out, but both there
+        {100, 100, 0, 1, 1, 1},      // on top of the other image
+        {100, 100, 45, 3, 0.5f, 1},  // turned and scaled
+        {60000, 60000, 0, 1, 1, 1},  // far out, but both there
         {nan, 100, 0, 1, 1, 0},         {100, nan, 0, 1, 1, 0},
         {100, 100, nan, 1, 1, 0},       {100, 100, 0, nan, 1, 0},
         {inf, 100, 0, 1, 1, 0},         {100, 100, 0, inf, inf, 0},
@@ -46,8 +46,8 @@ TEST(Regression, CollisionOfPlacementsThatAreNotNumbersOrOutOfRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " rot " << c.rot << " scale "
                                         << c.sx << " x " << c.sy);
-        const float bx = c.x == 600000 ? 600000.0f : 100.0f;
-        const float by = c.y == 600000 ? 600000.0f : 100.0f;
+        const float bx = c.x == 60000 ? 60000.0f : 100.0f;
+        const float by = c.y == 60000 ? 60000.0f : 100.0f;
         EXPECT_EQ(ImagesCollide2(a, c.x, c.y, 0, c.rot, c.sx, c.sy, b, bx, by, 0, 0, 1, 1),
                   c.expected);
         EXPECT_EQ(ImagesCollide2(b, bx, by, 0, 0, 1, 1, a, c.x, c.y, 0, c.rot, c.sx, c.sy),

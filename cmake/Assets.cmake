@@ -3,16 +3,25 @@
 #   ZESTRONS_EMBEDDED_FILES  the four files built into the program (font, logo, background, sheet)
 #   ZESTRONS_DATA_FILES      the eighteen WAV files in ${CMAKE_BINARY_DIR}/data
 #   ZESTRONS_FONT_SOURCE     the Debian font file copied in as 256bytes.ttf
+#   ZESTRONS_LETTERING_FONT  the Debian font the generator draws the artwork's lettering with
 #   preview                  target writing contact sheet and font sample PNGs to build/preview
 
-set(ZESTRONS_FONT_PACKAGE fonts-play)
-# Play Bold (SIL Open Font License 1.1): squared, arcade-like letters that stay clear at 32 px.
-set(ZESTRONS_FONT_SOURCE /usr/share/fonts/truetype/play/Play-Bold.ttf)
-if(NOT EXISTS ${ZESTRONS_FONT_SOURCE})
-  message(FATAL_ERROR "The game's font ${ZESTRONS_FONT_SOURCE} is missing: "
-                      "install the Debian package ${ZESTRONS_FONT_PACKAGE} "
-                      "(apt-get install ${ZESTRONS_FONT_PACKAGE}).")
-endif()
+# Roboto Condensed Bold (Apache 2.0): the text font. It is narrow enough for the HUD's fixed
+# places ("Level:01" at x = 915 must end inside the 1024-pixel field) and clear at 32 px.
+set(ZESTRONS_FONT_PACKAGE fonts-roboto-unhinted)
+set(ZESTRONS_FONT_SOURCE /usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf)
+# Play Bold (SIL Open Font License 1.1): squared, arcade-like letters for the title, "GAME OVER",
+# the pick-up letters and the logo, drawn into the pictures by the generator.
+set(ZESTRONS_LETTERING_PACKAGE fonts-play)
+set(ZESTRONS_LETTERING_FONT /usr/share/fonts/truetype/play/Play-Bold.ttf)
+foreach(pair "ZESTRONS_FONT_SOURCE;ZESTRONS_FONT_PACKAGE" "ZESTRONS_LETTERING_FONT;ZESTRONS_LETTERING_PACKAGE")
+  list(GET pair 0 file_var)
+  list(GET pair 1 package_var)
+  if(NOT EXISTS ${${file_var}})
+    message(FATAL_ERROR "The font ${${file_var}} is missing: install the Debian package "
+                        "${${package_var}} (apt-get install ${${package_var}}).")
+  endif()
+endforeach()
 
 # The program embeds these files with the assembler's .incbin; the language must be enabled
 # at the top level, not inside the subdirectory that builds the program.
@@ -49,8 +58,8 @@ add_custom_command(
   COMMENT "Copying the game font")
 add_custom_command(
   OUTPUT ${ZESTRONS_IMAGE_FILES}
-  COMMAND zestrons_assetgen images ${ZESTRONS_FONT_SOURCE} ${ZESTRONS_ASSET_DIR}
-  DEPENDS zestrons_assetgen ${ZESTRONS_FONT_SOURCE}
+  COMMAND zestrons_assetgen images ${ZESTRONS_LETTERING_FONT} ${ZESTRONS_ASSET_DIR}
+  DEPENDS zestrons_assetgen ${ZESTRONS_LETTERING_FONT}
   COMMENT "Drawing the sprite sheet, background and logo")
 add_custom_command(
   OUTPUT ${ZESTRONS_EFFECT_FILES}

@@ -116,8 +116,10 @@ void DeleteFrameBuffer(GLContextRecord& r) {
 }
 
 // Makes the offscreen buffer of exactly the record's size in its (current) context and
-// leaves it bound and cleared to black. False when the GL has no framebuffer objects.
-bool CreateFrameBuffer(GLContextRecord& r) {
+// leaves it bound and cleared to black. Like a window's buffer, it has alpha only when
+// GFX_ALPHABUFFER asks for it (otherwise alpha reads back as 1). False when the GL has no
+// framebuffer objects.
+bool CreateFrameBuffer(GLContextRecord& r, GLenum colorFormat) {
     const FrameBufferApi& api = LoadFrameBufferApi();
     if (!api.available) return false;
     while (glGetError() != GL_NO_ERROR) {
@@ -126,7 +128,7 @@ bool CreateFrameBuffer(GLContextRecord& r) {
     api.BindFramebuffer(GL_FRAMEBUFFER, r.frameBuffer);
     api.GenRenderbuffers(1, &r.colorBuffer);
     api.BindRenderbuffer(GL_RENDERBUFFER, r.colorBuffer);
-    api.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, r.width, r.height);
+    api.RenderbufferStorage(GL_RENDERBUFFER, colorFormat, r.width, r.height);
     api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                 r.colorBuffer);
     if (r.flags & (GFX_DEPTHBUFFER | GFX_STENCILBUFFER)) {
@@ -286,7 +288,9 @@ std::shared_ptr<TGraphics> TGLGraphicsDriver::CreateGraphics(int width, int heig
     record->flags = flags;
     record->window = std::move(window);
     record->window->MakeCurrent();
-    if (!CreateFrameBuffer(*record)) {
+    bool alpha = (flags & GFX_ALPHABUFFER) != 0;
+    if (!CreateFrameBuffer(*record, alpha ? GL_RGBA8 : GL_RGB8) &&
+        (alpha || !CreateFrameBuffer(*record, GL_RGBA8))) {
         // Without an offscreen buffer the window's own one is drawn into: right only where it
         // has exactly the requested size.
         int drawW = 0, drawH = 0;

@@ -197,6 +197,25 @@ TEST_F(GLDisplayTest, FlipLeavesTheDrawingStateAlone) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// As with a window's own buffer, the frame keeps alpha only when an alpha buffer is asked
+// for; grabbed sprites otherwise come out opaque wherever they are not masked.
+TEST_F(GLDisplayTest, FrameHasAlphaOnlyWhenAskedFor) {
+    struct Case {
+        int flags;
+        int alpha;
+    };
+    for (Case c : {Case{0, 255}, Case{GFX_ALPHABUFFER, 64}}) {
+        ASSERT_TRUE(Graphics(64, 64, 0, 0, c.flags));
+        glClearColor(1, 0, 0, 0.25f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        unsigned char p[4] = {};
+        glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        EXPECT_EQ(p[0], 255);
+        EXPECT_NEAR(p[3], c.alpha, 1) << "flags " << c.flags;
+        EndGraphics();
+    }
+}
+
 TEST_F(GLDisplayTest, ModesComeFromTheDisplayAndNeverBelow16Bits) {
     auto modes = GraphicsModes();
     ASSERT_FALSE(modes.empty());

@@ -34,7 +34,7 @@ std::string NormalizePath(const std::string& path, bool isDirectory) {
                (p.size() == 2 || p[2] != '/')) {
         // Only the drive form "X:" is treated as a drive: elsewhere a colon is an ordinary
         // character of a Linux file name.
-        p.insert(2, "/");
+        p.insert(p.begin() + 2, '/');
     }
     if (isDirectory && p.size() > 1 && p.back() == '/' && !IsRoot(p)) p.pop_back();
     return p;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,17 @@ template <class T>
 class TList;
 template <class T>
 class TListEnum;
+
+namespace detail {
+
+// Every link gets a number from this counter when it is inserted, so that a walk can tell
+// which links were added after a given moment.
+inline uint64_t& ListSerial() {
+    static uint64_t serial = 0;
+    return serial;
+}
+
+}  // namespace detail
 
 // One node of a TList. A removed link holds no value but keeps its successor, so a walk
 // standing on it carries on into the list.
@@ -54,33 +66,59 @@ class TLink {
     // through the sentinel, which the list breaks when it dies.
     std::shared_ptr<TLink> _succ;
     std::weak_ptr<TLink> _pred;
+    uint64_t _serial = 0;
     bool _sentinel = false;
     bool _removed = false;
 };
 
 // Hands out the values of a list from front to back. It stands on the link whose value it
 // hands out next, so the current object may be removed; removed links give null.
+// Objects appended at the end while the walk is under way are always reached, also when
+// they are appended after the walk has stepped onto the sentinel (by the last object's
+// body, or through a removed link whose old successor was the sentinel).
 template <class T>
 class TListEnum {
   public:
-    explicit TListEnum(std::shared_ptr<TLink<T>> link) : _link(std::move(link)) {}
+    explicit TListEnum(std::shared_ptr<TLink<T>> link)
+        : _link(std::move(link)), _seen(detail::ListSerial()) {}
 
-    int HasNext() const { return _link && !_link->_sentinel ? 1 : 0; }
+    int HasNext() {
+        if (!_link) return 0;
+        if (_link->_sentinel) ResumeAtNewTail();
+        return _link->_sentinel ? 0 : 1;
+    }
+
     std::shared_ptr<T> NextObject() {
         std::shared_ptr<T> v = _link->_value;
+        // Handing out a removed link's null is no visit: appends made by the body that ran
+        // before it still count as new.
+        if (v) _seen = detail::ListSerial();
         _link = _link->_succ;
         return v;
     }
 
   private:
+    // At the sentinel: moves back onto the first of the links appended at the end since
+    // the last object was handed out, if there are any.
+    void ResumeAtNewTail() {
+        std::shared_ptr<TLink<T>> first;
+        for (auto l = _link->_pred.lock(); l && !l->_sentinel && l->_serial > _seen;
+             l = l->_pred.lock()) {
+            first = l;
+        }
+        if (first) _link = std::move(first);
+    }
+
     std::shared_ptr<TLink<T>> _link;
+    uint64_t _seen;
 };
 
 // A doubly linked, circular list of shared objects with a sentinel link. Objects compare
 // by identity. Walking it while adding and removing objects is safe:
 //   for (auto& b : burger_list) b->update();
 // moves on before the body runs, skips objects removed before it reaches them, reaches
-// objects appended meanwhile, and keeps the current object alive for the body.
+// objects appended meanwhile (so a body that always appends never ends), and keeps the
+// current object alive for the body.
 template <class T>
 class TList {
   public:
@@ -111,6 +149,7 @@ class TList {
 
     LinkPtr InsertBeforeLink(std::shared_ptr<T> value, const LinkPtr& succ) {
         auto link = std::make_shared<Link>();
+        link->_serial = ++detail::ListSerial();
         link->_value = std::move(value);
         link->_succ = succ;
         link->_pred = succ->_pred;
@@ -121,6 +160,7 @@ class TList {
 
     LinkPtr InsertAfterLink(std::shared_ptr<T> value, const LinkPtr& pred) {
         auto link = std::make_shared<Link>();
+        link->_serial = ++detail::ListSerial();
         link->_value = std::move(value);
         link->_pred = pred;
         link->_succ = pred->_succ;

@@ -133,9 +133,20 @@ TEST(List, WalkSemanticsUnderMutation) {
          [](Things& l, auto& all, int v) {
              if (v == 4) l.AddLast(Make(all, 11));
          },
-         {0, 1, 2, 3, 4},
+         {0, 1, 2, 3, 4, 11},
          {0, 1, 2, 3, 4, 11}},
-        // The removed link keeps its old successor, the sentinel, so the walk ends there.
+        // The last burger breaks up: it leaves the list, then its parts are appended.
+        {"leave, then append, during the last body",
+         [](Things& l, auto& all, int v) {
+             if (v == 4) {
+                 l.Remove(all[4]);
+                 l.AddLast(Make(all, 15));
+                 l.AddLast(Make(all, 16));
+             }
+         },
+         {0, 1, 2, 3, 4, 15, 16},
+         {0, 1, 2, 3, 15, 16}},
+        // The enumerator stands on the removed last link, whose successor is the sentinel.
         {"remove the next, then append",
          [](Things& l, auto& all, int v) {
              if (v == 3) {
@@ -143,7 +154,7 @@ TEST(List, WalkSemanticsUnderMutation) {
                  l.AddLast(Make(all, 12));
              }
          },
-         {0, 1, 2, 3},
+         {0, 1, 2, 3, 12},
          {0, 1, 2, 3, 12}},
         {"prepend during the walk",
          [](Things& l, auto& all, int v) {
@@ -173,7 +184,7 @@ TEST(List, WalkSemanticsUnderMutation) {
                  l.AddLast(Make(all, 14));
              }
          },
-         {0, 1},
+         {0, 1, 14},
          {14}},
         {"births beget births",
          [](Things& l, auto& all, int v) {
@@ -208,6 +219,31 @@ TEST(List, WalkSemanticsUnderMutation) {
         }
         EXPECT_EQ(visited2, c.visited) << c.name << " (enumerator)";
     }
+}
+
+TEST(List, ABodyThatAlwaysAppendsNeverEnds) {
+    for (int size : {1, 2, 5}) {
+        Things list;
+        for (int i = 0; i < size; ++i) list.AddLast(std::make_shared<Thing>(Thing{i}));
+        int visits = 0;
+        for (auto& t : list) {
+            if (++visits == 100) break;
+            list.AddLast(std::make_shared<Thing>(Thing{t->v + 1}));
+        }
+        EXPECT_EQ(visits, 100) << size;
+    }
+}
+
+TEST(List, AnEnumeratorOfAnEmptyListSeesLaterAppends) {
+    Things list;
+    auto e = list.ObjectEnumerator();
+    EXPECT_EQ(e.HasNext(), 0);
+    list.AddLast(std::make_shared<Thing>(Thing{3}));
+    ASSERT_EQ(e.HasNext(), 1);
+    EXPECT_EQ(e.NextObject()->v, 3);
+    EXPECT_EQ(e.HasNext(), 0);
+    list.AddFirst(std::make_shared<Thing>(Thing{4}));  // not at the end: not reached
+    EXPECT_EQ(e.HasNext(), 0);
 }
 
 TEST(List, CountingDuringAWalkSkipsRemovedObjects) {

@@ -48,8 +48,10 @@ for target in "${targets[@]}"; do
     mkdir -p "$work" "$crashes"
     log=$build/$target.log
     t0=$(date +%s)
+    # Leaks are looked for when a target exits (LeakSanitizer), not after every input: the
+    # libraries keep caches across inputs, and checking each one would cost 90% of the time.
     "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="$crashes/" \
+        -max_len=65536 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$crashes/" \
         "$work" "$seeds" >"$log" 2>&1
     rc=$?
     t1=$(date +%s)

@@ -207,7 +207,7 @@ std::shared_ptr<TPixmap> TPixmap::Convert(int newFormat) const {
 }
 
 int32_t TPixmap::ReadPixel(int x, int y) const {
-    uint8_t rgba[4];
+    uint8_t rgba[4] = {0, 0, 0, 0};  // stays transparent black for a format it cannot read
     ToRGBA(PixelPtr(x, y), format, rgba, 1);
     return RGBAToArgb(rgba);
 }

@@ -1,5 +1,6 @@
 #include "game/harness.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,8 @@
 #include <stdexcept>
 
 #include "audio/AudioDriver.h"
+#include "audio/ZodoVedud.h"
+#include "audio/mixer/OutputPull.h"
 #include "game/globals.h"
 #include "game/loop.h"
 #include "graphics/Graphics.h"
@@ -72,6 +75,29 @@ class HarnessBackend : public HeadlessBackend {
 };
 
 namespace {
+
+// A frame's worth of sound at 60 frames per second.
+constexpr int kFramesPerBlock = 44100 / 60;
+
+// The output of the harness's audio driver; the engine owns it, so it says when it goes.
+class HarnessOutput : public PullOutput {
+  public:
+    HarnessOutput() : PullOutput(kFramesPerBlock, [] { return GetBackend().Millisecs(); }) {
+        current = this;
+    }
+    ~HarnessOutput() override {
+        if (current == this) current = nullptr;
+    }
+    static inline HarnessOutput* current = nullptr;
+};
+
+void add_pulled_audio_driver() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    AddAudioDriver(TZodoVedudAudioDriver::CreateWithOutput(
+        GameHarness::kPulledAudio, [] { return std::make_unique<HarnessOutput>(); }));
+}
 
 // The four files built into the program, read once per process and kept for its life.
 void register_assets(const std::string& dir) {
@@ -141,6 +167,7 @@ bool GameHarness::Start() {
     fs::current_path(_workDir);
 
     reset_game_state();
+    if (_options.audio_driver == kPulledAudio) add_pulled_audio_driver();
     if (!_options.audio_driver.empty()) SetAudioDriver(_options.audio_driver);
 
     _driver = TRecordingDraw2DDriver::Create();
@@ -193,6 +220,11 @@ bool GameHarness::Step(int frames) {
             _frame += 1;
         }
         _tick += 1;
+        if (HarnessOutput::current) {
+            _audioBlock.resize(static_cast<size_t>(HarnessOutput::current->BlockValues()));
+            HarnessOutput::current->Pull(_audioBlock.data());
+            for (int16_t v : _audioBlock) _audioPeak = std::max(_audioPeak, std::abs(int{v}));
+        }
     }
     return _running;
 }

@@ -19,6 +19,8 @@ class HarnessBackend;
 // script replay a game exactly. One harness runs at a time (the game's state is global).
 class GameHarness {
   public:
+    static constexpr const char* kPulledAudio = "Harness Pulled";
+
     struct Options {
         int seed = 12345;
         // Run the logo screen's frames first; otherwise the game starts at the title.
@@ -31,7 +33,10 @@ class GameHarness {
         // The game's directory; empty for a fresh one under a temporary root, removed
         // afterwards. Its parent is where "config\settings.cfg" is looked for.
         std::string work_dir;
-        // An audio driver to select before start-up; empty leaves the default choice.
+        // The audio driver to select before start-up; empty leaves the framework's own
+        // choice (with the headless back end's missing device, the silent "Null").
+        // kPulledAudio is the software mixer with an output that the harness pulls once per
+        // frame, without a device.
         std::string audio_driver;
         // Keep the recording driver's records of every call (off: only counted).
         bool keep_records = true;
@@ -89,6 +94,11 @@ class GameHarness {
     HeadlessBackend& Backend() { return *_backend; }
     const std::string& WorkDir() const { return _workDir; }
 
+    // The loudest sample the pulled audio output has mixed since the last reset (0 when
+    // the harness's own audio driver is not the one in use).
+    int AudioPeak() const { return _audioPeak; }
+    void ResetAudioPeak() { _audioPeak = 0; }
+
     // Directories of the build: the four embedded files and the WAV files.
     static std::string DefaultAssetDir();
     static std::string DefaultDataDir();
@@ -111,6 +121,8 @@ class GameHarness {
     int _logoFrames = 0;
     // Script ticks count logo frames and loop frames together.
     int _tick = 0;
+    int _audioPeak = 0;
+    std::vector<int16_t> _audioBlock;
     std::map<int, std::vector<std::vector<int>>> _events;
     std::map<int, std::optional<JoystickReading>> _joystick;
 };

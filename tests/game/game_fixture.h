@@ -25,6 +25,7 @@ class GameTest : public ::testing::Test {
 
     GameHarness& Start(GameHarness::Options options = {}) {
         if (options.data_dir.empty()) options.data_dir = GameHarness::DefaultDataDir();
+        if (options.audio_driver.empty()) options.audio_driver = GameHarness::kPulledAudio;
         h = std::make_unique<GameHarness>(options);
         EXPECT_TRUE(h->Start());
         return *h;

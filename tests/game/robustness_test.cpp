@@ -11,6 +11,7 @@ namespace {
 TEST_F(GameTest, MissingSoundsAreNamedOnceEachAndPlayNothing) {
     GameHarness::Options o;
     o.data_dir = "/nonexistent-zestrons-data";
+    o.audio_driver = GameHarness::kPulledAudio;
     testing::internal::CaptureStderr();
     h = std::make_unique<GameHarness>(o);
     ASSERT_TRUE(h->Start());
@@ -28,6 +29,34 @@ TEST_F(GameTest, MissingSoundsAreNamedOnceEachAndPlayNothing) {
     }
     EXPECT_EQ(shoot_snd, nullptr);
     EXPECT_TRUE(h->Running());
+    EXPECT_EQ(h->AudioPeak(), 0);  // nothing to play, nothing played
+}
+
+TEST_F(GameTest, MusicAndEffectsReachTheMixer) {
+    Start();
+    h->Step(10);
+    EXPECT_GT(h->AudioPeak(), 1000);  // the title music
+    // Music off: a shot is still heard at the effects volume.
+    h->MouseMove(512, 480);
+    h->Click(1, h->Tick() + 1);
+    for (int i = 0; i < 10; i++) {
+        h->Click(1, h->Tick() + 3 + 2 * i);
+    }
+    h->Step(30);
+    ASSERT_EQ(music_level, 10);
+    h->Click(1);
+    h->Step(5);
+    ASSERT_EQ(music_volume, 0.0f);
+    h->Step(10);
+    h->ResetAudioPeak();
+    h->Step(10);
+    EXPECT_LT(h->AudioPeak(), 50);
+    h->TapKey(KEY_SPACE);
+    h->Step(260);
+    h->ResetAudioPeak();
+    h->TapKey(KEY_LCONTROL);
+    h->Step(5);
+    EXPECT_GT(h->AudioPeak(), 1000);
 }
 
 TEST_F(GameTest, AGameWithEveryPictureFontAndSoundMissingStillRuns) {

@@ -37,7 +37,9 @@ void draw_readout(const std::string& text, int x, int y) {
 }
 
 std::string two_digits(int n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+    std::string digits = std::to_string(n);
+    if (n < 10) digits.insert(digits.begin(), '0');
+    return digits;
 }
 
 }  // namespace
@@ -53,7 +55,10 @@ std::string menu_text(int i) {
 std::string powerup_text() {
     std::string text = std::string("Power-Up: [ Auto: ") + auto_names[autopow.ptype] +
                        " ]  [ Trigger: " + trigger_names[trigpow.ptype];
-    if (trigpow.uses > 0) text += " " + std::to_string(trigpow.uses);
+    if (trigpow.uses > 0) {
+        text += ' ';
+        text += std::to_string(trigpow.uses);
+    }
     return text + " ]";
 }
 

@@ -100,6 +100,8 @@ class GraphicsTest : public ::testing::Test {
         SetGraphicsDriver(_driver, GFX_BACKBUFFER);
     }
     void TearDown() override {
+        // The driver's record of SetGraphics calls holds graphics that hold the driver.
+        _driver->setCalls.clear();
         EndGraphics();
         SetGraphicsDriver(nullptr, 0);
         SetBackend(nullptr);

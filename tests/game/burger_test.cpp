@@ -1,5 +1,8 @@
 // Burgers: hits, scores, break-ups, the shield, wrapping and the end of a level.
+#include "game/collide.h"
 #include "game_fixture.h"
+#include "platform/Math.h"
+#include "platform/Random.h"
 
 namespace zestrons {
 namespace {
@@ -233,6 +236,39 @@ TEST_F(GameTest, FinishingLevelFourPays1250AndGivesALife) {
                            " - Warping... Prepare For Arrival!"),
                   nullptr);
     }
+}
+
+}  // namespace
+}  // namespace zestrons
+
+namespace zestrons {
+namespace {
+
+// The game's hit test answers as the pixel test itself, far apart, touching or overlapping.
+TEST_F(GameTest, TheHitTestAgreesWithThePixelTestEverywhere) {
+    Start();
+    const std::shared_ptr<TImage>* images[] = {&ship_img, &shot_img, &icons_img, &burger_img,
+                                               &ring_img, &ufo_img,  &fry_img};
+    SeedRnd(99);
+    int hits = 0;
+    for (int i = 0; i < 4000; i++) {
+        const auto& a = *images[Rand(0, 6)];
+        const auto& b = *images[Rand(0, 6)];
+        float x1 = static_cast<float>(Rnd(0, 1024)), y1 = static_cast<float>(Rnd(0, 768));
+        float d = static_cast<float>(Rnd(0, 400)), angle = static_cast<float>(Rnd(0, 360));
+        float x2 = x1 + d * Sin(angle), y2 = y1 + d * Cos(angle);
+        float r1 = static_cast<float>(Rnd(0, 360)), r2 = static_cast<float>(Rnd(0, 360));
+        float s1 = static_cast<float>(Rnd(0.1, 3)), s2 = static_cast<float>(Rnd(0.1, 3));
+        float t1 = static_cast<float>(Rnd(0.1, 3));
+        int f1 = a == icons_img ? Rand(0, 11) : 0;
+        int expected = ImagesCollide2(a, static_cast<float>(static_cast<int>(x1)),
+                                      static_cast<float>(static_cast<int>(y1)), f1, r1, s1, t1, b,
+                                      static_cast<float>(static_cast<int>(x2)),
+                                      static_cast<float>(static_cast<int>(y2)), 0, r2, s2, s2);
+        ASSERT_EQ(hit_test(a, x1, y1, f1, r1, s1, t1, b, x2, y2, 0, r2, s2, s2), expected) << i;
+        hits += expected;
+    }
+    EXPECT_GT(hits, 200);
 }
 
 }  // namespace

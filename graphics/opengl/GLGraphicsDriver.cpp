@@ -28,6 +28,7 @@ struct GLContextRecord {
     GLuint colorBuffer = 0;
     GLuint depthBuffer = 0;
     int interval = -1;  // swap interval last set, -1 before the first flip
+    bool frameBufferRefused = false;
 };
 
 }  // namespace detail
@@ -119,7 +120,7 @@ void DeleteFrameBuffer(GLContextRecord& r) {
 // leaves it bound and cleared to black. Like a window's buffer, it has alpha only when
 // GFX_ALPHABUFFER asks for it (otherwise alpha reads back as 1). False when the GL has no
 // framebuffer objects.
-bool CreateFrameBuffer(GLContextRecord& r, GLenum colorFormat) {
+bool CreateFrameBufferOf(GLContextRecord& r, GLenum colorFormat) {
     const FrameBufferApi& api = LoadFrameBufferApi();
     if (!api.available) return false;
     while (glGetError() != GL_NO_ERROR) {
@@ -151,6 +152,27 @@ bool CreateFrameBuffer(GLContextRecord& r, GLenum colorFormat) {
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0, 0, 0, 0);
     return true;
+}
+
+bool CreateFrameBuffer(GLContextRecord& r) {
+    bool alpha = (r.flags & GFX_ALPHABUFFER) != 0;
+    return CreateFrameBufferOf(r, alpha ? GL_RGBA8 : GL_RGB8) ||
+           (!alpha && CreateFrameBufferOf(r, GL_RGBA8));
+}
+
+// A window drawn into directly whose drawable no longer has the field's size (resized by
+// the system) goes over to the offscreen buffer from the next frame on; the drawing state
+// stays as the renderer left it.
+void SwitchToFrameBuffer(GLContextRecord& r) {
+    if (r.frameBufferRefused) return;
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_VIEWPORT_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    bool made = CreateFrameBuffer(r);
+    r.frameBufferRefused = !made;
+    // Restore with the window's buffer bound: the saved draw buffer is the window's.
+    if (made) Fbo().BindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPopAttrib();
+    if (made) Fbo().BindFramebuffer(GL_FRAMEBUFFER, r.frameBuffer);
 }
 
 // Shows the offscreen frame in the window, scaled to fit with its aspect kept and black
@@ -188,8 +210,13 @@ void Present(GLContextRecord& r) {
         // Rebind before restoring: the saved draw buffer belongs to the offscreen buffer.
         api.BindFramebuffer(GL_FRAMEBUFFER, r.frameBuffer);
         glPopAttrib();
+        r.window->SwapBuffers();
+        return;
     }
     r.window->SwapBuffers();
+    int drawW = 0, drawH = 0;
+    r.window->DrawableSize(drawW, drawH);
+    if (drawW != r.width || drawH != r.height) SwitchToFrameBuffer(r);
 }
 
 }  // namespace
@@ -288,18 +315,15 @@ std::shared_ptr<TGraphics> TGLGraphicsDriver::CreateGraphics(int width, int heig
     record->flags = flags;
     record->window = std::move(window);
     record->window->MakeCurrent();
-    bool alpha = (flags & GFX_ALPHABUFFER) != 0;
-    if (!CreateFrameBuffer(*record, alpha ? GL_RGBA8 : GL_RGB8) &&
-        (alpha || !CreateFrameBuffer(*record, GL_RGBA8))) {
-        // Without an offscreen buffer the window's own one is drawn into: right only where it
-        // has exactly the requested size.
-        int drawW = 0, drawH = 0;
-        record->window->DrawableSize(drawW, drawH);
-        if (drawW != width || drawH != height) {
-            record.reset();
-            MakeRecordCurrent(_current);
-            throw RuntimeError("GLGraphicsDriver failed to set display mode");
-        }
+    // A window whose drawable is the field itself is drawn into directly (copying the frame
+    // would cost a software renderer as much as drawing it); any other size needs the
+    // offscreen buffer.
+    int drawW = 0, drawH = 0;
+    record->window->DrawableSize(drawW, drawH);
+    if ((drawW != width || drawH != height) && !CreateFrameBuffer(*record)) {
+        record.reset();
+        MakeRecordCurrent(_current);
+        throw RuntimeError("GLGraphicsDriver failed to set display mode");
     }
     GLContextRecord* raw = record.get();
     _records.push_back(std::move(record));

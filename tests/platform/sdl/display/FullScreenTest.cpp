@@ -22,34 +22,14 @@
 namespace zestrons {
 namespace {
 
+using testing::Rgb;
 using testing::RunCommand;
 using testing::XServer;
 
-struct Rgb {
-    int r = -1, g = -1, b = -1;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
 const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0};
 
-// One row of the root window, as the user would see it.
 std::vector<Rgb> ScreenRow(int y, int width) {
-    std::string text = RunCommand("import -window root -crop " + std::to_string(width) + "x1+0+" +
-                                  std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
-    std::vector<Rgb> row(width);
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        int x, yy, r, g, b;
-        if (std::sscanf(line.c_str(), "%d,%d: (%d,%d,%d", &x, &yy, &r, &g, &b) == 5 && x >= 0 &&
-            x < width)
-            row[x] = {r, g, b};
-    }
-    return row;
+    return testing::CaptureRow("root", y, width);
 }
 
 // Pumps until `done` holds or five seconds pass.

@@ -15,6 +15,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/opengl/GLGraphicsDriver.h"
 #include "platform/Backend.h"
+#include "platform/System.h"
 #include "platform/Timer.h"
 #include "platform/sdl/SdlBackend.h"
 #include "tests/platform/sdl/display/XServer.h"
@@ -162,9 +163,10 @@ TEST_F(GLDisplayTest, EachContextDrawsIntoItsOwnFrame) {
     EXPECT_EQ(GraphicsWidth(), 0);
 }
 
-// The renderer sets its GL state once per context and expects it to stay across flips.
+// The renderer sets its GL state once per context and expects it to stay across flips,
+// also when the frame is shown scaled (a field smaller than the screen).
 TEST_F(GLDisplayTest, FlipLeavesTheDrawingStateAlone) {
-    auto g = Graphics(1024, 768, 0, 0, 0);
+    auto g = Graphics(400, 300, 16, 0, 0);
     ASSERT_TRUE(g);
     glClearColor(0.25f, 0.5f, 0.75f, 1);
     glEnable(GL_SCISSOR_TEST);
@@ -214,6 +216,45 @@ TEST_F(GLDisplayTest, FrameHasAlphaOnlyWhenAskedFor) {
         EXPECT_NEAR(p[3], c.alpha, 1) << "flags " << c.flags;
         EndGraphics();
     }
+}
+
+// A window of the field's own size is drawn into directly; resized by the system, it goes
+// over to the offscreen frame and shows the field letterboxed.
+TEST_F(GLDisplayTest, ResizedWindowShowsTheFieldLetterboxed) {
+    SetAppTitle("Zestrons resize test");
+    ASSERT_TRUE(Graphics(320, 240, 0, 0, 0));
+    GLint frameBuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    EXPECT_EQ(frameBuffer, 0);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Flip(0);
+
+    testing::RunCommand("xdotool search --name '^Zestrons resize test$' windowsize 640 240");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (frameBuffer == 0 && std::chrono::steady_clock::now() < deadline) {
+        PollSystem();
+        Flip(0);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(frameBuffer, 0);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[1], 1.0f);  // the drawing state survived the switch
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 320);
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    Flip(0);
+    glFinish();
+    std::string window = testing::RunCommand("xdotool search --name '^Zestrons resize test$'");
+    while (!window.empty() && (window.back() == '\n')) window.pop_back();
+    auto row = testing::CaptureRow(window, 120, 640);
+    const testing::Rgb black{0, 0, 0}, white{255, 255, 255};
+    for (int x : {0, 159, 480, 639}) EXPECT_EQ(row[x], black) << "x " << x;
+    for (int x : {160, 320, 479}) EXPECT_EQ(row[x], white) << "x " << x;
 }
 
 TEST_F(GLDisplayTest, ModesComeFromTheDisplayAndNeverBelow16Bits) {

@@ -10,8 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -104,6 +107,31 @@ inline std::string RunCommand(const std::string& command) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return out;
+}
+
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// One row of an X window ("root" for the whole screen), as the user would see it.
+inline std::vector<Rgb> CaptureRow(const std::string& window, int y, int width) {
+    std::string text = RunCommand("import -window " + window + " -crop " + std::to_string(width) +
+                                  "x1+0+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
+    std::vector<Rgb> row(width);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int x, yy, r, g, b;
+        if (std::sscanf(line.c_str(), "%d,%d: (%d,%d,%d", &x, &yy, &r, &g, &b) == 5 && x >= 0 &&
+            x < width)
+            row[x] = {r, g, b};
+    }
+    return row;
 }
 
 }  // namespace zestrons::testing

@@ -151,10 +151,22 @@ bool TextureSizeAccepted(int width, int height) {
     return answer != 0;
 }
 
+std::shared_ptr<TPixmap> AsUploadRows(const std::shared_ptr<TPixmap>& p) {
+    if (p->format != PIX_RGBA8888 || p->pitch % 4 != 0) return p->Convert(PIX_RGBA8888);
+    return p;
+}
+
+// Sends the width x height rectangle at (sx, sy) of an RGBA8888 pixmap with whole-pixel rows
+// as the sub-image at (dx, dy) of level 0, skipping the rest of each row.
+void UploadRect(const TPixmap& rows, int sx, int sy, int width, int height, int dx, int dy) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rows.pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, dx, dy, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rows.PixelPtr(sx, sy));
+}
+
 // Sends an RGBA pixmap as the sub-image at 0, 0 of `level`, skipping row padding.
 void Upload(int level, const std::shared_ptr<TPixmap>& p) {
-    std::shared_ptr<TPixmap> rows = p;
-    if (rows->format != PIX_RGBA8888 || rows->pitch % 4 != 0) rows = rows->Convert(PIX_RGBA8888);
+    std::shared_ptr<TPixmap> rows = AsUploadRows(p);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rows->pitch / 4);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, rows->width, rows->height, GL_RGBA,
                     GL_UNSIGNED_BYTE, rows->pixels);
@@ -196,10 +208,15 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
     const int h = std::min(src->height, th);
     if (w != src->width || h != src->height) src = ResizePixmap(src, w, h);
 
+    const bool mipmapped = (flags & IMG_MIPMAPPED) != 0;
     // Pad to the texture size, smearing the last column and row one texel outward so that
-    // filtering at the image's edge never reaches undefined texels.
+    // filtering at the image's edge never reaches undefined texels. Without mipmaps the pieces
+    // are sent straight from the source (below) instead of through a texture-sized pixmap.
+    const bool padded = w < tw || h < th;
     std::shared_ptr<TPixmap> tex;
-    if (w < tw || h < th) {
+    if (padded && !mipmapped) {
+        tex = AsUploadRows(src);
+    } else if (padded) {
         tex = CreatePixmap(tw, th, PIX_RGBA8888, 4);
         tex->ClearPixels(0);
         tex->Paste(src, 0, 0);
@@ -212,7 +229,6 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
         tex = src->format == PIX_RGBA8888 ? src : src->Convert(PIX_RGBA8888);
     }
 
-    const bool mipmapped = (flags & IMG_MIPMAPPED) != 0;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -234,10 +250,19 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
         lh = std::max(lh / 2, 1);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    for (int level = 0;; ++level) {
-        Upload(level, tex);
-        if (!mipmapped || (tex->width == 1 && tex->height == 1)) break;
-        tex = ResizePixmap(tex, std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
+    if (padded && !mipmapped) {
+        UploadRect(*tex, 0, 0, w, h, 0, 0);
+        if (w < tw) UploadRect(*tex, w - 1, 0, 1, h, w, 0);
+        if (h < th) {
+            UploadRect(*tex, 0, h - 1, w, 1, 0, h);
+            if (w < tw) UploadRect(*tex, w - 1, h - 1, 1, 1, w, h);
+        }
+    } else {
+        for (int level = 0;; ++level) {
+            Upload(level, tex);
+            if (!mipmapped || (tex->width == 1 && tex->height == 1)) break;
+            tex = ResizePixmap(tex, std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
+        }
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 

@@ -362,20 +362,51 @@ std::shared_ptr<TPixmap> ResizePixmap(const std::shared_ptr<TPixmap>& p, int wid
 std::shared_ptr<TPixmap> MaskPixmap(const std::shared_ptr<TPixmap>& p, int red, int green,
                                     int blue) {
     if (!p) return nullptr;
-    const auto s = AsRGBA(p);
-    auto out = CreatePixmap(s->width, s->height, PIX_RGBA8888);
+    const int width = p->width;
+    const int height = p->height;
+    auto out = CreatePixmap(width, height, PIX_RGBA8888);
+    // The source is read as RGBA rows, converted three at a time (a row and its neighbours)
+    // rather than as a converted copy of the whole pixmap.
+    const bool rgba = p->format == PIX_RGBA8888;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> ring(rgba ? 0 : 3 * rowBytes);
+    const auto row = [&](int y) -> const uint8_t* {
+        return rgba ? p->PixelPtr(0, y) : ring.data() + static_cast<size_t>(y % 3) * rowBytes;
+    };
+    const auto load = [&](int y) {
+        if (!rgba && y < height)
+            ToRGBA(p->PixelPtr(0, y), p->format, ring.data() + (y % 3) * rowBytes, width);
+    };
     const auto isMask = [&](const uint8_t* px) {
         return px[0] == red && px[1] == green && px[2] == blue;
     };
-    for (int y = 0; y < s->height; ++y) {
-        const uint8_t* src = s->PixelPtr(0, y);
+    // Solid pixels are copied a whole pixel at a time: the colour bytes compared with the mask
+    // colour's under a mask, alpha set by or-ing its byte in. A mask colour outside 0..255
+    // matches nothing.
+    const auto word = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+        const uint8_t bytes[4] = {b0, b1, b2, b3};
+        uint32_t v;
+        std::memcpy(&v, bytes, 4);
+        return v;
+    };
+    const bool maskable =
+        red >= 0 && red <= 255 && green >= 0 && green <= 255 && blue >= 0 && blue <= 255;
+    const uint32_t colorBits = word(255, 255, 255, 0);
+    const uint32_t alphaBits = word(0, 0, 0, 255);
+    const uint32_t key = maskable ? word(static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                                         static_cast<uint8_t>(blue), 0)
+                                  : 0;
+    load(0);
+    for (int y = 0; y < height; ++y) {
+        load(y + 1);
+        const uint8_t* src = row(y);
         uint8_t* dst = out->PixelPtr(0, y);
-        for (int x = 0; x < s->width; ++x, src += 4, dst += 4) {
-            if (!isMask(src)) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-                dst[3] = 255;
+        for (int x = 0; x < width; ++x, src += 4, dst += 4) {
+            uint32_t v;
+            std::memcpy(&v, src, 4);
+            if (!maskable || (v & colorBits) != key) {
+                v |= alphaBits;
+                std::memcpy(dst, &v, 4);
                 continue;
             }
             // Smear the colour of solid neighbours into the transparent pixel so that
@@ -383,11 +414,12 @@ std::shared_ptr<TPixmap> MaskPixmap(const std::shared_ptr<TPixmap>& p, int red, 
             int r = 0, g = 0, b = 0, n = 0;
             for (int dy = -1; dy <= 1; ++dy) {
                 const int ny = y + dy;
-                if (ny < 0 || ny >= s->height) continue;
+                if (ny < 0 || ny >= height) continue;
+                const uint8_t* neighbours = row(ny);
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx;
-                    if ((dx == 0 && dy == 0) || nx < 0 || nx >= s->width) continue;
-                    const uint8_t* q = s->PixelPtr(nx, ny);
+                    if ((dx == 0 && dy == 0) || nx < 0 || nx >= width) continue;
+                    const uint8_t* q = neighbours + static_cast<size_t>(nx) * 4;
                     if (isMask(q)) continue;
                     r += q[0];
                     g += q[1];

@@ -67,15 +67,24 @@ const std::shared_ptr<TGraphicsDriver>& Driver() {
     return s.driver;
 }
 
-// Flips during one second at the requested rate; true when three flips in a row take one
+// Flips for up to one second at the requested rate; true when three flips in a row take one
 // frame period (within a millisecond), i.e. the display syncs at that rate. Flips that take
 // a period because drawing them is that slow (software rendering on a busy machine) would
 // pass too and let the game run unpaced once the machine is faster, so a display is only
 // trusted when flips without sync then return clearly sooner.
+//
+// A display that syncs at the rate flips once a period as soon as its few queued frames are
+// taken; when five flips after those miss the period by more than 2 ms, something else paces
+// them (no sync, another rate, slow drawing) and the search ends there instead of after the
+// full second, which start-up would otherwise always spend without vertical sync.
 bool FindsVerticalSync(TGraphicsDriver& driver, int hertz) {
+    constexpr int kQueuedFlips = 3;
+    constexpr int kMisses = 5;
     int period = 1000 / hertz;
     int deadline = Millisecs() + 1000;
     int hits = 0;
+    int flips = 0;
+    int misses = 0;
     while (Elapsed(Millisecs(), deadline) > 0) {
         int t0 = Millisecs();
         driver.Flip(1);
@@ -85,6 +94,7 @@ bool FindsVerticalSync(TGraphicsDriver& driver, int hertz) {
         } else {
             hits = 0;
         }
+        if (++flips > kQueuedFlips && (d < -2 || d > 2) && ++misses == kMisses) return false;
     }
     if (hits < 3) return false;
     constexpr int kUnsyncedFlips = 3;

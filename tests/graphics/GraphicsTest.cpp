@@ -128,6 +128,14 @@ TEST_F(GraphicsTest, SixtyHertzVerticalSyncSwitchesSoftwarePacingOff) {
     EXPECT_EQ(Now() - before, 16u);  // only the flip's own wait
 }
 
+// The first flips may return at once while the display queues them; the sync that follows
+// is still found, even with a few late flips before three in a row take a period.
+TEST_F(GraphicsTest, QueuedFlipsBeforeTheSyncDoNotHideIt) {
+    _driver->flipMs = {0, 0, 0, 16, 30, 16, 30, 16, 17, 17};
+    ASSERT_TRUE(Graphics(1024, 768, 16, 60, 0));
+    EXPECT_FALSE(SoftwarePacing());
+}
+
 // Software rendering on a busy machine: every flip takes a frame period, synced or not.
 TEST_F(GraphicsTest, FlipsSlowWithoutSyncAreNotMistakenForVerticalSync) {
     _driver->flipMs = {16, 17, 17};
@@ -142,7 +150,8 @@ TEST_F(GraphicsTest, DisplaysWithoutSixtyHertzSyncArePacedToSixtyFramesASecond) 
         uint32_t start = Now();
         ASSERT_TRUE(Graphics(1024, 768, 16, 60, 0));
         EXPECT_TRUE(SoftwarePacing()) << flip[0];
-        EXPECT_GE(Now() - start, 1000u);  // the test ran its full second
+        // The search ends once flips clearly miss the period, well before its full second.
+        EXPECT_LT(Now() - start, 200u);
 
         _driver->flipMs.clear();  // from now on flips take no time
         _driver->syncs.clear();

@@ -1,0 +1,159 @@
+// Prints the benchmark table from the result files bench/run writes: one file per benchmark,
+// "key value" lines, a key repeated once per run. Every figure is the median of its runs.
+//
+//   bench_report RESULTS-DIR
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::map<std::string, std::vector<double>>;
+std::map<std::string, Values> g_files;  // benchmark -> key -> values, one per run
+std::string g_dir;
+
+const std::vector<double>* Find(const std::string& file, const std::string& key) {
+    auto f = g_files.find(file);
+    if (f == g_files.end()) {
+        std::ifstream in(g_dir + "/" + file + ".txt");
+        Values values;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string k;
+            double v = 0;
+            if (fields >> k >> v) values[k].push_back(v);
+        }
+        f = g_files.emplace(file, std::move(values)).first;
+    }
+    auto k = f->second.find(key);
+    return k == f->second.end() || k->second.empty() ? nullptr : &k->second;
+}
+
+// The median of a figure's runs; NaN when it was not measured.
+double Median(const std::string& file, const std::string& key) {
+    const auto* v = Find(file, key);
+    if (!v) return NAN;
+    std::vector<double> s = *v;
+    std::sort(s.begin(), s.end());
+    const size_t n = s.size();
+    return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+}
+
+int Runs(const std::string& file, const std::string& key) {
+    const auto* v = Find(file, key);
+    return v ? static_cast<int>(v->size()) : 0;
+}
+
+struct Row {
+    std::string figure;
+    std::string file, key;        // ours
+    std::string cmpFile, cmpKey;  // the comparison measured in the same run (may be empty)
+    std::string unit;
+    std::string goal;
+    // Whether the goal is met, given ours and the comparison.
+    bool (*met)(double ours, double cmp) = nullptr;
+    // How the two are compared: "ratio" (ours / comparison) or "diff" (ours - comparison).
+    std::string relation = "ratio";
+};
+
+std::string Number(double v, const std::string& unit) {
+    if (std::isnan(v)) return "-";
+    char buf[64];
+    const double a = std::fabs(v);
+    const char* format = a >= 100 ? "%.0f" : a >= 10 ? "%.1f" : a >= 1 ? "%.2f" : "%.3f";
+    std::snprintf(buf, sizeof buf, format, v);
+    return unit.empty() ? std::string(buf) : std::string(buf) + " " + unit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_report RESULTS-DIR\n");
+        return 2;
+    }
+    g_dir = argv[1];
+    const std::vector<Row> rows = {
+        {"Pacing: game fps, Xvfb, no vsync (20 s of play)", "pacing-game", "fps", "pacing-display",
+         "fps", "fps", "60.0 +/- 0.3", [](double o, double) { return std::fabs(o - 60) <= 0.3; }},
+        {"  p99 frame interval", "pacing-game", "p99_ms", "pacing-display", "p99_ms", "ms",
+         "(reported)", nullptr},
+        {"Pacing: game fps, flips blocking like 144 Hz sync", "pacing-game-144", "fps",
+         "pacing-display-144", "fps", "fps", "60.0 +/- 0.3",
+         [](double o, double) { return std::fabs(o - 60) <= 0.3; }},
+        {"  p99 frame interval", "pacing-game-144", "p99_ms", "pacing-display-144", "p99_ms", "ms",
+         "(reported)", nullptr},
+        {"Start-up: exec to first logo frame (wall)", "startup-game", "startup_ms", "startup-floor",
+         "startup_ms", "ms", "<= 1.5x floor", [](double o, double c) { return o <= 1.5 * c; }},
+        {"  CPU time of all threads until then", "startup-game", "cpu_ms", "startup-floor",
+         "cpu_ms", "ms", "(reported)", nullptr},
+        {"Rendering: heaviest game frame vs SDL_Renderer", "replay", "scene_ours_ms", "replay",
+         "scene_sdl_ms", "ms", "<= 1.0x", [](double o, double c) { return o <= c; }},
+        {"  CPU time per frame (all llvmpipe threads)", "replay", "scene_ours_cpu_ms", "replay",
+         "scene_sdl_cpu_ms", "ms", "(reported)", nullptr},
+        {"Rendering: a minute of heavy play, slowest frame", "replay", "minute_max_ms", "", "",
+         "ms", "<= 16.7 ms", [](double o, double) { return o <= 1000.0 / 60; }},
+        {"  99th percentile frame", "replay", "minute_p99_ms", "", "", "ms", "(reported)", nullptr},
+        {"  frames over 16.7 ms", "replay", "minute_over_16_7", "", "", "", "0",
+         [](double o, double) { return o == 0; }},
+        {"Rendering: synthetic scene, N=100", "render", "ours_100", "render", "sdl_100", "ms",
+         "<= 1.0x", [](double o, double c) { return o <= c; }},
+        {"Rendering: synthetic scene, N=500", "render", "ours_500", "render", "sdl_500", "ms",
+         "<= 1.0x", [](double o, double c) { return o <= c; }},
+        {"Mixing: ns per voice-frame, 8 voices", "mixer", "ours_8", "mixer", "sdl_8", "ns",
+         "<= 2.5 ns", [](double o, double) { return o <= 2.5; }},
+        {"Mixing: ns per voice-frame, 32 voices", "mixer", "ours_32", "mixer", "sdl_32", "ns",
+         "<= 2.5 ns", [](double o, double) { return o <= 2.5; }},
+        {"Mixing: ns per voice-frame, 64 voices", "mixer", "ours_64", "mixer", "sdl_64", "ns",
+         "<= 2.5 ns", [](double o, double) { return o <= 2.5; }},
+        {"Game update: heaviest frame (recording driver)", "play", "update_heaviest_ms", "", "",
+         "ms", "< 1 ms (aim 0.5)", [](double o, double) { return o < 1; }},
+        {"  slowest frame of the game", "play", "update_slowest_ms", "", "", "ms", "(reported)",
+         nullptr},
+        {"  99th percentile frame", "play", "update_p99_ms", "", "", "ms", "(reported)", nullptr},
+        {"Memory: peak RSS, 10-minute bot game vs floor", "memory-game", "peak_rss_mb",
+         "startup-floor", "peak_rss_mb", "MB", "< 60 MB more",
+         [](double o, double c) { return o - c < 60; }, "diff"},
+    };
+
+    std::printf("%-52s %14s %14s %9s  %-17s %s\n", "Figure", "Ours", "Comparison", "Ratio", "Goal",
+                "");
+    std::printf("%s\n", std::string(118, '-').c_str());
+    int missed = 0;
+    for (const Row& r : rows) {
+        const double ours = Median(r.file, r.key);
+        const double cmp = r.cmpFile.empty() ? NAN : Median(r.cmpFile, r.cmpKey);
+        std::string relation = "-";
+        if (!std::isnan(ours) && !std::isnan(cmp)) {
+            if (r.relation == "diff") {
+                relation = "+" + Number(ours - cmp, r.unit);
+            } else if (cmp != 0) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.2fx", ours / cmp);
+                relation = buf;
+            }
+        }
+        std::string verdict;
+        if (r.met) {
+            if (std::isnan(ours)) {
+                verdict = "not measured";
+            } else {
+                const bool ok = r.met(ours, cmp);
+                verdict = ok ? "met" : "MISSED";
+                missed += ok ? 0 : 1;
+            }
+        }
+        const int runs = Runs(r.file, r.key);
+        std::printf("%-52s %14s %14s %9s  %-17s %s%s\n", r.figure.c_str(),
+                    Number(ours, r.unit).c_str(), Number(cmp, r.unit).c_str(), relation.c_str(),
+                    r.goal.c_str(), verdict.c_str(),
+                    runs > 1 ? (" (median of " + std::to_string(runs) + ")").c_str() : "");
+    }
+    return missed == 0 ? 0 : 3;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sums heaptrack's peak heap stacks (heaptrack_print --print-flamegraph FILE
+# --flamegraph-cost-type peak) by the innermost function of ours on each stack, with the
+# outermost one under main for context; stacks without one of ours are summed apart.
+#   bench/report/heap_by_function.sh STACKS
+set -euo pipefail
+awk '
+function plain(f) { sub(/\(.*$/, "", f); sub(/^zestrons::/, "", f); return f }
+{
+    bytes = $NF
+    stack = substr($0, 1, length($0) - length($NF) - 1)
+    n = split(stack, frames, ";")
+    inner = ""; outer = ""
+    for (i = n; i >= 1; i--) if (frames[i] ~ /zestrons::/) { inner = plain(frames[i]); break }
+    for (i = 1; i <= n; i++) {
+        if (frames[i] ~ /zestrons::/ && frames[i] !~ /^zestrons::(game_startup|show_logo)\(/ &&
+            frames[i] !~ /^main$/) { outer = plain(frames[i]); break }
+    }
+    key = inner == "" ? "(none of ours: Mesa, LLVM, SDL, X, C and C++ runtimes)" : \
+          (outer != "" && outer != inner ? inner " (in " outer ")" : inner)
+    sum[key] += bytes; total += bytes
+}
+END {
+    printf "%12.1f MB  in all\n", total / 1048576
+    for (k in sum) printf "%12.1f MB  %s\n", sum[k] / 1048576, k | "sort -n -r"
+}' "$1"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on)
-# in build-asan and runs each one for a fixed time from the seed corpus in fuzz/corpus.
+# in build-fuzz and runs each one for a fixed time from the seed corpus in fuzz/corpus.
 # Usage: tools/fuzz.sh --ci        every target ~20 s
 #        tools/fuzz.sh SECONDS     every target SECONDS
 #        tools/fuzz.sh SECONDS fuzz_png fuzz_wav   only the named targets
-# New inputs go to build-asan/corpus/<target>; crashes to build-asan/crashes/<target>.
+# New inputs go to build-fuzz/corpus/<target>; crashes to build-fuzz/crashes/<target>.
 # Exits non-zero when a target finds a crash, a leak or undefined behaviour.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,16 +21,28 @@ fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_png fuzz_wav fuzz_font fuzz_stream fuzz_hiscore fuzz_settings fuzz_collision)
 
-# The fuzz targets are built in the sanitizer tree (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, coverage hooks in every library).
-build=$root/build-asan
+# A clang tree of its own: AddressSanitizer and UndefinedBehaviorSanitizer, libFuzzer's
+# coverage hooks in every library, only the fuzz targets and what they link.
+build=$root/build-fuzz
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: FAILED: clang++ is not installed (tools/setup.sh test installs it)"
     exit 1
 fi
 
 start=$(date +%s)
-if ! bash "$root/tools/sanitize.sh" --build-asan "${targets[@]}" fuzz_make_corpus >/dev/null; then
+flags="-fsanitize=fuzzer-no-link -Wno-unknown-warning-option"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DZESTRONS_SANITIZE=address,undefined -DZESTRONS_FUZZ=ON -DZESTRONS_TESTS=OFF \
+    >"$build.configure.log" 2>&1 || {
+    cat "$build.configure.log"
+    echo "fuzz: FAILED: cannot configure the fuzz build"
+    exit 1
+}
+if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" fuzz_make_corpus \
+    >"$build.build.log" 2>&1; then
     grep -E 'error' "$build.build.log" | head -30
     echo "fuzz: FAILED: cannot build the fuzz targets"
     exit 1

@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and
-# runs the unit suite under them (the display tests too when DISPLAY is set; never the
-# end-to-end scripts); then builds the audio and timer stress tests with ThreadSanitizer in
+# runs the unit suite under them (the display tests too when DISPLAY is set, without leak
+# checking; never the end-to-end scripts); then builds the audio and timer stress tests with ThreadSanitizer in
 # build-tsan and runs them. Exits non-zero on any failure or sanitizer report.
 # Usage: tools/sanitize.sh [asan|tsan]        (default: both)
 #        tools/sanitize.sh --build-asan TARGET...   configure build-asan and build the targets
-#
-# build-asan is made with clang when it is installed, with libFuzzer's coverage hooks in the
-# libraries, so that tools/fuzz.sh builds its targets in the same tree instead of a second
-# one; with gcc otherwise (the fuzz targets then need clang).
+# Both builds use the project's usual compiler (gcc on Debian); the fuzz targets, which need
+# clang, have their own tree (tools/fuzz.sh).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,14 +17,8 @@ common=(-DZESTRONS_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g")
 
 configure_asan() {
-    local extra=()
-    if command -v clang++ >/dev/null; then
-        extra=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZESTRONS_FUZZ=ON
-            -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link -Wno-unknown-warning-option"
-            -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -Wno-unknown-warning-option")
-    fi
     cmake -S "$root" -B build-asan -DZESTRONS_SANITIZE=address,undefined "${common[@]}" \
-        "${extra[@]}" >build-asan.configure.log 2>&1 || {
+        >build-asan.configure.log 2>&1 || {
         cat build-asan.configure.log
         return 1
     }
@@ -66,17 +58,29 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
         export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         export LSAN_OPTIONS=suppressions=$supp:print_suppressions=0
-        labels=(-L unit)
-        [ -n "${DISPLAY:-}" ] && labels=(-LE e2e)
         t0=$(date +%s)
-        if ctest --test-dir build-asan "${labels[@]}" --output-on-failure -j"$jobs" \
-            --timeout 300 >build-asan.test.log 2>&1; then
-            line="asan+ubsan: $(grep -E 'tests passed' build-asan.test.log | tail -1)"
+        if ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs" --timeout 300 \
+            >build-asan.test.log 2>&1; then
+            line="asan+ubsan: unit: $(grep -E 'tests passed' build-asan.test.log | tail -1)"
         else
             status=1
             grep -E 'Failed|\*\*\*|ERROR: AddressSanitizer|runtime error|LeakSanitizer' \
                 build-asan.test.log | head -40
-            line="asan+ubsan: FAILED: $(grep -E 'tests passed|tests failed' build-asan.test.log | tail -1)"
+            line="asan+ubsan: unit: FAILED: $(grep -E 'tests passed|tests failed' build-asan.test.log | tail -1)"
+        fi
+        # The display tests too, without leak checking: Mesa's software renderer keeps
+        # allocations made from its JIT-compiled code, which no suppression can name.
+        if [ -n "${DISPLAY:-}" ]; then
+            if ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --test-dir build-asan -L display \
+                -LE e2e --output-on-failure -j"$jobs" --timeout 300 \
+                >build-asan.display.log 2>&1; then
+                line="$line; display: $(grep -E 'tests passed' build-asan.display.log | tail -1)"
+            else
+                status=1
+                grep -E 'Failed|\*\*\*|ERROR: AddressSanitizer|runtime error' \
+                    build-asan.display.log | head -40
+                line="$line; display: FAILED: $(grep -E 'tests passed|tests failed' build-asan.display.log | tail -1)"
+            fi
         fi
         summary+=("$line ($(($(date +%s) - t0)) s)")
     else

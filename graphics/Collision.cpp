@@ -372,6 +372,8 @@ bool PolysCollide(const TQuad& qa, const TQuad& qb) {
                 active[activeCount++] = &p;
             }
         }
+        // A finished polygon never becomes active again, and a hit needs both.
+        if (polys[0].state == 2 || polys[1].state == 2) return false;
         if (activeCount > 0 && SpanHit(active, activeCount)) return true;
         for (int k = 0; k < activeCount; ++k) {
             RPoly& p = *active[k];

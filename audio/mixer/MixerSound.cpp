@@ -24,10 +24,19 @@ std::shared_ptr<MixerSound> CreateMixerSound(int length, int bits, int channels,
     sound->written = length;
     sound->loop = loop ? 1 : 0;
     sound->ownedSize = (length + 1) * frameBytes;
-    sound->storage = std::make_unique<int16_t[]>((sound->ownedSize + 1) / 2);
+    // Storage that the frames overwrite at once is not zeroed first (a music track is
+    // megabytes); without frames it is silence.
+    const size_t values = size_t(sound->ownedSize + 1) / 2;
+    const bool copied = length > 0 && frames;
+    sound->storage = copied ? std::make_unique_for_overwrite<int16_t[]>(values)
+                            : std::make_unique<int16_t[]>(values);
 
     auto* bytes = reinterpret_cast<uint8_t*>(sound->storage.get());
-    if (length > 0 && frames) std::memcpy(bytes, frames, size_t(sound->dataBytes));
+    if (copied) {
+        std::memcpy(bytes, frames, size_t(sound->dataBytes));
+        // The byte past an odd-sized guard frame is never read, but is not left undefined.
+        if (sound->ownedSize % 2) bytes[sound->ownedSize] = 0;
+    }
     uint8_t* guard = bytes + sound->dataBytes;
     if (length == 0) {
         std::memset(guard, bits == 8 ? 128 : 0, size_t(frameBytes));

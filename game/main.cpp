@@ -6,6 +6,7 @@
 
 #include "game/files.h"
 #include "game/loop.h"
+#include "game/resources.h"
 #include "game/signals.h"
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     }
 
     zestrons::ChangeToExecutableDir(argv[0]);
+    // The pictures and sounds of the start-up are read while SDL starts and the display opens.
+    zestrons::prefetch_startup_files();
 
     std::string error;
     auto backend = zestrons::CreateSdlBackend(&error);

@@ -1,7 +1,13 @@
 #include "game/resources.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
+#include <map>
+#include <utility>
+#include <vector>
 
+#include "audio/AudioSample.h"
 #include "audio/Sound.h"
 #include "game/globals.h"
 #include "graphics/Draw2D.h"
@@ -36,10 +42,87 @@ struct SoundFile {
     int flags;
 };
 
+// The fourteen effect sounds in loading order.
+const SoundFile effect_sounds[] = {
+    {&thrust_snd, "data\\thrust.wav", 0},         {&burghit_snd, "data\\burghit.wav", 0},
+    {&newlvl_snd, "data\\newlvl.wav", 0},         {&smartbomb_snd, "data\\smartbomb.wav", 0},
+    {&hyperspc_snd, "data\\hyperspc.wav", 0},     {&death_snd, "data\\death.wav", 0},
+    {&shootmine_snd, "data\\shootmine.wav", 0},   {&shootrocket_snd, "data\\shootrocket.wav", 0},
+    {&armageddon_snd, "data\\armageddon.wav", 0}, {&hscore_snd, "data\\hscore.wav", 0},
+    {&shield_snd, "data\\shield.wav", 0},         {&ufoloop_snd, "data\\ufoloop.wav", 1},
+    {&shoot_snd, "data\\shoot.wav", 0},           {&powerup_snd, "data\\powerup.wav", 0},
+};
+// What play_music loads for the title, the last sound of the start-up.
+const char* const title_music_file = "data\\title.wav";
+
+// Files of the start-up read ahead on another thread, each taken once by its first load.
+struct Prefetched {
+    std::map<std::string, std::future<std::shared_ptr<TPixmap>>> pictures;
+    std::map<std::string, std::future<std::shared_ptr<TAudioSample>>> samples;
+    std::future<void> worker;
+};
+
+Prefetched& prefetched() {
+    static Prefetched p;
+    return p;
+}
+
+template <class T>
+std::shared_ptr<T> take_prefetched(std::map<std::string, std::future<std::shared_ptr<T>>>& map,
+                                   const std::string& key) {
+    auto it = map.find(key);
+    if (it == map.end()) return nullptr;
+    auto future = std::move(it->second);
+    map.erase(it);
+    return future.get();
+}
+
+template <class T, class Load>
+void fulfil(std::promise<std::shared_ptr<T>>& promise, Load&& load) {
+    try {
+        promise.set_value(load());
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+    }
+}
+
+// The decoded pixmap of an embedded picture.
+std::shared_ptr<TPixmap> embedded_pixmap(const std::string& name) {
+    if (prefetched().pictures.count(name)) return take_prefetched(prefetched().pictures, name);
+    return LoadPixmap(embedded_url(name));
+}
+
 }  // namespace
 
+void prefetch_startup_files() {
+    Prefetched& p = prefetched();
+    if (p.worker.valid()) return;
+    // In the order start-up needs them.
+    std::vector<std::pair<std::string, std::promise<std::shared_ptr<TPixmap>>>> pictures;
+    std::vector<std::pair<std::string, std::promise<std::shared_ptr<TAudioSample>>>> samples;
+    for (const char* name : {sheet_file, background_file})
+        pictures.emplace_back(name, std::promise<std::shared_ptr<TPixmap>>());
+    for (const SoundFile& f : effect_sounds)
+        samples.emplace_back(f.path, std::promise<std::shared_ptr<TAudioSample>>());
+    samples.emplace_back(title_music_file, std::promise<std::shared_ptr<TAudioSample>>());
+    pictures.emplace_back(logo_file, std::promise<std::shared_ptr<TPixmap>>());
+    for (auto& [name, promise] : pictures) p.pictures[name] = promise.get_future();
+    for (auto& [path, promise] : samples) p.samples[path] = promise.get_future();
+    p.worker = std::async(std::launch::async, [pictures = std::move(pictures),
+                                               samples = std::move(samples)]() mutable {
+        for (size_t i = 0; i < 2; i++) {
+            fulfil(pictures[i].second, [&] { return LoadPixmap(embedded_url(pictures[i].first)); });
+        }
+        for (auto& [path, promise] : samples)
+            fulfil(promise, [&] { return LoadAudioSample(path); });
+        fulfil(pictures[2].second, [&] { return LoadPixmap(embedded_url(pictures[2].first)); });
+    });
+}
+
 std::shared_ptr<TSound> load_sound(const std::string& path, int flags) {
-    auto sound = LoadSound(path, flags);
+    auto& samples = prefetched().samples;
+    auto sound = samples.count(path) ? LoadSound(take_prefetched(samples, path), flags)
+                                     : LoadSound(path, flags);
     if (!sound) {
         std::string shown = path;
         std::replace(shown.begin(), shown.end(), '\\', '/');
@@ -50,7 +133,7 @@ std::shared_ptr<TSound> load_sound(const std::string& path, int flags) {
 }
 
 std::shared_ptr<TImage> load_embedded_image(const std::string& name) {
-    auto image = LoadImage(embedded_url(name), -1);
+    auto image = LoadImage(embedded_pixmap(name), -1);
     if (!image) report_embedded(name);
     return image;
 }
@@ -73,7 +156,7 @@ void create_sheet_images() {
 }
 
 void load_resources() {
-    sheet_pixmap = LoadPixmap(embedded_url(sheet_file));
+    sheet_pixmap = embedded_pixmap(sheet_file);
     if (!sheet_pixmap) report_embedded(sheet_file);
     Cls();
     if (sheet_pixmap) DrawPixmap(sheet_pixmap, 0, 0);
@@ -97,23 +180,7 @@ void load_resources() {
     bg_img = load_embedded_image(background_file);
     if (bg_img) MidHandleImage(bg_img);
 
-    const SoundFile sounds[] = {
-        {&thrust_snd, "data\\thrust.wav", 0},
-        {&burghit_snd, "data\\burghit.wav", 0},
-        {&newlvl_snd, "data\\newlvl.wav", 0},
-        {&smartbomb_snd, "data\\smartbomb.wav", 0},
-        {&hyperspc_snd, "data\\hyperspc.wav", 0},
-        {&death_snd, "data\\death.wav", 0},
-        {&shootmine_snd, "data\\shootmine.wav", 0},
-        {&shootrocket_snd, "data\\shootrocket.wav", 0},
-        {&armageddon_snd, "data\\armageddon.wav", 0},
-        {&hscore_snd, "data\\hscore.wav", 0},
-        {&shield_snd, "data\\shield.wav", 0},
-        {&ufoloop_snd, "data\\ufoloop.wav", 1},
-        {&shoot_snd, "data\\shoot.wav", 0},
-        {&powerup_snd, "data\\powerup.wav", 0},
-    };
-    for (const auto& s : sounds) *s.sound = load_sound(s.path, s.flags);
+    for (const auto& s : effect_sounds) *s.sound = load_sound(s.path, s.flags);
 }
 
 }  // namespace zestrons

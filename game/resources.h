@@ -14,6 +14,12 @@ extern const char* const logo_file;
 extern const char* const background_file;
 extern const char* const sheet_file;
 
+// Starts reading the files of the start-up on a thread of its own: the three pictures built
+// into the program are decoded and the effect sounds and the title music read into samples
+// while the program starts SDL and opens the display. The first load of each then takes the
+// result instead of reading the file again. Call it once, in the working directory of the game.
+void prefetch_startup_files();
+
 // Creates the twelve empty sprite images, mid-handled, in the cut table's order.
 void create_sheet_images();
 // Cuts the sprite sheet into them, loads the font, the background and the effect sounds.

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     zestrons::ChangeToExecutableDir(argv[0]);
     // The pictures and sounds of the start-up are read while SDL starts and the display opens.
     zestrons::prefetch_startup_files();
+    // Every way out of main waits for it: the loaders it uses are torn down with the statics.
+    struct PrefetchDone {
+        ~PrefetchDone() { zestrons::finish_prefetch(); }
+    } prefetch_done;
 
     std::string error;
     auto backend = zestrons::CreateSdlBackend(&error);

@@ -119,6 +119,11 @@ void prefetch_startup_files() {
     });
 }
 
+void finish_prefetch() {
+    Prefetched& p = prefetched();
+    if (p.worker.valid()) p.worker.wait();
+}
+
 std::shared_ptr<TSound> load_sound(const std::string& path, int flags) {
     auto& samples = prefetched().samples;
     auto sound = samples.count(path) ? LoadSound(take_prefetched(samples, path), flags)

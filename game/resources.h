@@ -19,6 +19,8 @@ extern const char* const sheet_file;
 // while the program starts SDL and opens the display. The first load of each then takes the
 // result instead of reading the file again. Call it once, in the working directory of the game.
 void prefetch_startup_files();
+// Waits until the read-ahead thread is done, so no load runs while the program tears down.
+void finish_prefetch();
 
 // Creates the twelve empty sprite images, mid-handled, in the cut table's order.
 void create_sheet_images();

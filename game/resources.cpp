@@ -113,8 +113,11 @@ void prefetch_startup_files() {
         for (size_t i = 0; i < 2; i++) {
             fulfil(pictures[i].second, [&] { return LoadPixmap(embedded_url(pictures[i].first)); });
         }
-        for (auto& [path, promise] : samples)
-            fulfil(promise, [&] { return LoadAudioSample(path); });
+        // Named through the pair: clang 14 cannot capture a structured binding.
+        for (auto& sample : samples) {
+            const auto& path = sample.first;
+            fulfil(sample.second, [&] { return LoadAudioSample(path); });
+        }
         fulfil(pictures[2].second, [&] { return LoadPixmap(embedded_url(pictures[2].first)); });
     });
 }

@@ -132,6 +132,8 @@ void logo_end() {
     FlushKeys();
     FlushMouse();
     wait_joy_release();
+    // The logo is shown once: its picture and texture (3 MB) are let go.
+    logo_img = nullptr;
 }
 
 void show_logo() {

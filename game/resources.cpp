@@ -180,6 +180,8 @@ void load_resources() {
     GrabImage(gameover_img, 1, 190, 0);
     GrabImage(ufo_img, 146, 72, 0);
     GrabImage(fry_img, 246, 72, 0);
+    // Every sprite has its own copy now; the sheet (1.7 MB) is not needed again.
+    sheet_pixmap = nullptr;
 
     game_font = LoadImageFont(embedded_url(font_file), 32, FONT_SMOOTH);
     if (!game_font) report_embedded(font_file);

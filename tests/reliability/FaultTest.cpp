@@ -96,6 +96,8 @@ class FaultTest : public ::testing::Test {
                                     static_cast<uint32_t>(b[3]) << 24);
     }
     std::string Hiscore() const { return root + "/game/data/hiscore.dat"; }
+    // A death test's child ends by exit, skipping TearDown: it cleans up first.
+    void LeaveChild() { TearDown(); }
 
     std::string root;
     std::string saved_xdg;
@@ -342,7 +344,9 @@ TEST_F(FaultTest, MissingBuiltInFileTheGameStillRuns) {
                     ok = game.Step();
                 }
                 game.Finish();
-                std::exit(ok && in_menu == 0 ? 0 : 3);
+                ok = ok && in_menu == 0;
+                LeaveChild();
+                std::exit(ok ? 0 : 3);
             },
             testing::ExitedWithCode(0), "");
     }
@@ -366,6 +370,7 @@ TEST_F(FaultTest, TerminationSignalMidGameEndsTheLoopAndSavesTheBestReached) {
                 ok = ok && termination_signal() == signo && !h->Step(3);
                 h->Finish();
                 ok = ok && FromLe32(ReadFile(Hiscore())) == 3100;
+                LeaveChild();
                 std::exit(ok ? 0 : 3);
             },
             testing::ExitedWithCode(0), "");

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // A game directory under a temporary root for the file readers: root/game (the current
@@ -22,6 +23,13 @@ inline const std::string& WorkRoot() {
         }
         if (chdir((r + "/game").c_str()) != 0) std::abort();
         setenv("XDG_DATA_HOME", (r + "/user").c_str(), 1);
+        // Removed at exit through a plain copy of the path: the string is gone by then.
+        static char kept[512];
+        std::snprintf(kept, sizeof kept, "%s", r.c_str());
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(kept, ec);
+        });
         return r;
     }();
     return root;

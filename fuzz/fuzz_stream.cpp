@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ void Setup() {
     char pattern[] = "/tmp/zestrons-fuzz-stream-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     g_dir = pattern;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+    });
     AddEmbeddedFile("fuzz.bin", g_embedded, kEmbeddedSize);
 }
 

@@ -53,6 +53,12 @@ TEST(MixerStress, MainThreadChurnsVoicesWhileAnotherThreadMixes) {
 
     int plays = 0;
     for (int op = 0; op < 40000; ++op) {
+        // Now and then let the mixer catch up, so voices are retired and recycled even when
+        // a loaded machine starves its thread.
+        if (op % 256 == 255) {
+            const long seen = blocks.load();
+            while (blocks.load() < seen + 2) std::this_thread::yield();
+        }
         // Sound records come and go while voices still play them.
         if (op % 500 == 0) {
             std::vector<int16_t> frames(300, int16_t(op % 3000));

@@ -4,6 +4,7 @@
 #include "game/collide.h"
 #include "game/globals.h"
 #include "game/sfx.h"
+#include "game/ufo.h"
 #include "graphics/Draw2D.h"
 #include "graphics/Image.h"
 #include "platform/Math.h"
@@ -42,23 +43,14 @@ int mine_tag::update() {
 
     if (ufo.alive != 0 && hit_test(icons_img, x, y, 2, rotation, 1, 1, ufo_img, ufo.x, ufo.y, 0,
                                    ufo.rotation, ufo.scale, ufo.scale)) {
-        ufo.alive = 0;
         mine_list->Remove(self);
-        StopChannel(ufo_chan);
-        play_sfx(death_snd);
-        score_ufo(x, y);
-        shipbits_tag::Create(ufo.x, ufo.y, 1);
-        explosion_tag::Create(ufo.x, ufo.y, ufo.scale, 0.01f);
+        ufo_hit_by_weapon(x, y);
     }
 
     if (ufo.fry_alive != 0 && hit_test(icons_img, x, y, 2, rotation, 1, 1, fry_img, ufo.fry_x,
                                        ufo.fry_y, 0, ufo.fry_rot, ufo.fry_scale, ufo.fry_scale)) {
         mine_list->Remove(self);
-        ufo.fry_alive = 0;
-        play_sfx(death_snd);
-        score_ufo(x, y);
-        particle_tag::Create(ufo.fry_x, ufo.fry_y, 15);
-        explosion_tag::Create(x, y, ufo.fry_scale, 0.02f);
+        fry_hit_by_weapon(x, y);
     }
     return 0;
 }

@@ -19,6 +19,23 @@ void score_ufo(float x, float y) {
     points_tag::Create(x, y, std::to_string(amount));
 }
 
+void ufo_hit_by_weapon(float x, float y) {
+    ufo.alive = 0;
+    StopChannel(ufo_chan);
+    play_sfx(death_snd);
+    score_ufo(x, y);
+    shipbits_tag::Create(ufo.x, ufo.y, 1);
+    explosion_tag::Create(ufo.x, ufo.y, ufo.scale, 0.01f);
+}
+
+void fry_hit_by_weapon(float x, float y) {
+    ufo.fry_alive = 0;
+    play_sfx(death_snd);
+    score_ufo(x, y);
+    particle_tag::Create(ufo.fry_x, ufo.fry_y, 15);
+    explosion_tag::Create(x, y, ufo.fry_scale, 0.02f);
+}
+
 int ufo_tag::Create() {
     int side = static_cast<int>(Rnd(0, 2));
     ufo.alive = 1;

@@ -26,5 +26,9 @@ struct ufo_tag {
 
 // Scores a UFO kill (or a fry destroyed by a mine or rocket) with its text rising at (x, y).
 void score_ufo(float x, float y);
+// A mine or rocket at (x, y) destroys the UFO: it scores, and wreckage and an explosion follow.
+void ufo_hit_by_weapon(float x, float y);
+// A mine or rocket at (x, y) destroys the fry: it scores like a UFO, with sparks and a blast.
+void fry_hit_by_weapon(float x, float y);
 
 }  // namespace zestrons

@@ -50,6 +50,14 @@ g_expect "play: score readout" 30 "$play" 0 0 150 36 0 245 0
 xdotool key space
 sleep 1
 pause=$(g_shot pause)
+# A press that lands in the frame where the ship is put back (a death or the warp's end) is
+# flushed by the game's rules; on a loaded machine such frames are long, so press once more.
+if [ "$(g_count "$pause" 330 160 370 34 245 245 0)" -lt 40 ]; then
+    echo "note: the pause press was flushed; pressing Space again"
+    xdotool key space
+    sleep 1
+    pause=$(g_shot pause)
+fi
 g_expect "pause: yellow paused line" 40 "$pause" 330 160 370 34 245 245 0
 g_expect "pause: yellow toggle line" 100 "$pause" 60 610 900 34 245 245 0
 g_expect "pause: track row green, not red" 40 "$pause" 320 475 390 34 0 100 0

@@ -7,7 +7,8 @@
 //   ZESTRONS_BENCH_FIRST_FRAME=1 end the process right after the first presented frame that
 //                                shows anything (a frame with a pixel brighter than black):
 //                                start-up time, measured up to the moment the swap returns,
-//                                and the memory then
+//                                and the memory then (by mapping too with
+//                                ZESTRONS_BENCH_MAPPINGS=1)
 //   ZESTRONS_BENCH_SWAP_HZ=144   every swap blocks until the next blank of a display
 //                                refreshing at that rate, like a real vertical sync
 //   ZESTRONS_BENCH_PLAY=seconds  play blind: keyboard input is put into SDL's queue once per
@@ -192,7 +193,7 @@ struct Hook {
             Report("first_frame_ns " + std::to_string(now) + "\nswaps_before " +
                    std::to_string(swaps - 1) + "\n");
             if (firstFrameOnly) {
-                ReportMemory(false);
+                ReportMemory(Env("ZESTRONS_BENCH_MAPPINGS") != nullptr);
                 _exit(0);
             }
         }

@@ -10,7 +10,8 @@
 //
 // Each frame is drawn at the driver level, as the recording driver received it: the drawing
 // state (blend, alpha, colour, matrix) is handed over only where it changes, then the draw.
-// Prints "key value" lines.
+// An untimed round comes first and the timed rounds alternate which renderer starts, so that
+// neither pays for the process's first use of the driver. Prints "key value" lines.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <time.h>
@@ -295,32 +296,50 @@ int main(int argc, char** argv) {
     const auto& scene = recording.frames[heaviest];
     std::printf("scene_frame %zu\nscene_draws %ld\n", heaviest, long(drawCount(scene)));
 
+    // Our renderer's scene and minute, and SDL_Renderer's scene; false when one cannot open.
+    auto runOurs = [&](FrameTime& scene_time, std::vector<double>* times) {
+        Ours ours(recording);
+        if (!ours.Open()) return false;
+        scene_time = TimeRepeated(ours, scene, repeat, 20);
+        // The minute of play, frame after frame, each timed on its own.
+        if (times) {
+            times->reserve(recording.frames.size());
+            for (const auto& frame : recording.frames) {
+                const auto t0 = Clock::now();
+                ours.Draw(frame);
+                times->push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            }
+        }
+        ours.Close();
+        return true;
+    };
+    auto runSdl = [&](FrameTime& scene_time) {
+        Sdl sdl(recording);
+        const bool open = sdl.Open();
+        if (open) scene_time = TimeRepeated(sdl, scene, repeat, 20);
+        sdl.Close();
+        return open;
+    };
+
+    // An untimed round first: the process's first textures, shaders and memory requests cost
+    // whichever renderer comes first. The rounds then alternate which one starts.
+    FrameTime o, s;
+    if (!runOurs(o, nullptr)) {
+        std::fprintf(stderr, "replay_bench: cannot open our display\n");
+        return 1;
+    }
+    if (!runSdl(s)) {
+        std::fprintf(stderr, "replay_bench: SDL_Renderer failed: %s\n", SDL_GetError());
+        return 1;
+    }
     std::vector<double> oursWall, oursCpu, sdlWall, sdlCpu, minuteMax, minuteP99, minuteOver,
         minuteMean;
     for (int round = 0; round < rounds; ++round) {
-        Ours ours(recording);
-        if (!ours.Open()) {
-            std::fprintf(stderr, "replay_bench: cannot open our display\n");
-            return 1;
-        }
-        const FrameTime o = TimeRepeated(ours, scene, repeat, 20);
-        // The minute of play, frame after frame, each timed on its own.
         std::vector<double> times;
-        times.reserve(recording.frames.size());
-        for (const auto& frame : recording.frames) {
-            const auto t0 = Clock::now();
-            ours.Draw(frame);
-            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        }
-        ours.Close();
-
-        Sdl sdl(recording);
-        if (!sdl.Open()) {
-            std::fprintf(stderr, "replay_bench: SDL_Renderer failed: %s\n", SDL_GetError());
-            return 1;
-        }
-        const FrameTime s = TimeRepeated(sdl, scene, repeat, 20);
-        sdl.Close();
+        if (round % 2 == 1) runSdl(s);
+        runOurs(o, &times);
+        if (round % 2 == 0) runSdl(s);
 
         oursWall.push_back(o.wall);
         oursCpu.push_back(o.cpu);

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     }
     g_dir = argv[1];
     const std::vector<Row> rows = {
-        {"Pacing: game fps, Xvfb, no vsync (20 s of play)", "pacing-game", "fps", "pacing-display",
+        {"Pacing: game fps in play, Xvfb, no vsync", "pacing-game", "fps", "pacing-display",
          "fps", "fps", "60.0 +/- 0.3", [](double o, double) { return std::fabs(o - 60) <= 0.3; }},
         {"  p99 frame interval", "pacing-game", "p99_ms", "pacing-display", "p99_ms", "ms",
          "(reported)", nullptr},
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         {"  slowest frame of the game", "play", "update_slowest_ms", "", "", "ms", "(reported)",
          nullptr},
         {"  99th percentile frame", "play", "update_p99_ms", "", "", "ms", "(reported)", nullptr},
-        {"Memory: peak RSS, 10-minute bot game vs floor", "memory-game", "peak_rss_mb",
+        {"Memory: peak RSS of a bot game vs floor", "memory-game", "peak_rss_mb",
          "startup-floor", "peak_rss_mb", "MB", "< 60 MB more",
          [](double o, double c) { return o - c < 60; }, "diff"},
     };

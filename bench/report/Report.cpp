@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     }
     g_dir = argv[1];
     const std::vector<Row> rows = {
-        {"Pacing: game fps in play, Xvfb, no vsync", "pacing-game", "fps", "pacing-display",
-         "fps", "fps", "60.0 +/- 0.3", [](double o, double) { return std::fabs(o - 60) <= 0.3; }},
+        {"Pacing: game fps in play, Xvfb, no vsync", "pacing-game", "fps", "pacing-display", "fps",
+         "fps", "60.0 +/- 0.3", [](double o, double) { return std::fabs(o - 60) <= 0.3; }},
         {"  p99 frame interval", "pacing-game", "p99_ms", "pacing-display", "p99_ms", "ms",
          "(reported)", nullptr},
         {"Pacing: game fps, flips blocking like 144 Hz sync", "pacing-game-144", "fps",
@@ -117,9 +117,9 @@ int main(int argc, char** argv) {
         {"  slowest frame of the game", "play", "update_slowest_ms", "", "", "ms", "(reported)",
          nullptr},
         {"  99th percentile frame", "play", "update_p99_ms", "", "", "ms", "(reported)", nullptr},
-        {"Memory: peak RSS of a bot game vs floor", "memory-game", "peak_rss_mb",
-         "startup-floor", "peak_rss_mb", "MB", "< 60 MB more",
-         [](double o, double c) { return o - c < 60; }, "diff"},
+        {"Memory: peak RSS of a bot game vs floor", "memory-game", "peak_rss_mb", "startup-floor",
+         "peak_rss_mb", "MB", "< 60 MB more", [](double o, double c) { return o - c < 60; },
+         "diff"},
     };
 
     std::printf("%-52s %14s %14s %9s  %-17s %s\n", "Figure", "Ours", "Comparison", "Ratio", "Goal",

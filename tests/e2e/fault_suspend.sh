@@ -34,10 +34,13 @@ echo "CPU over 3 s: playing $((playing * 1000 / hz)) ms, in the background $((su
 
 xdotool windowfocus --sync "$wid" 2>/dev/null
 sleep 0.5
+e2e_play 1
+# Measured over the same 3 s without input as before the switch.
 before=$(cpu_ticks)
-e2e_play 2
+sleep 3
 resumed=$(($(cpu_ticks) - before))
-[ $((resumed * 3)) -gt "$playing" ] || e2e_fail "the game did not resume after getting the focus back"
+echo "CPU over 3 s after getting the focus back: $((resumed * 1000 / hz)) ms"
+[ $((resumed * 2)) -gt "$playing" ] || e2e_fail "the game did not resume after getting the focus back"
 kill -0 "$e2e_game" 2>/dev/null || e2e_fail "the game ended while suspended"
 xdotool key Escape
 e2e_wait_exit 20

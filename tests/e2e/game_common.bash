@@ -112,9 +112,9 @@ g_count() {
         print "$n\n";' "${file%.png}.rgb" "$width" "$x" "$y" "$w" "$h" "$r" "$g" "$b" "$tol"
 }
 
-# Mean brightness 0..1 of a rectangle.
-g_mean() {
-    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray -format '%[fx:mean]' info:
+# The brightest channel value 0..255 of any pixel in a rectangle.
+g_max() {
+    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -format '%[fx:round(255*maxima)]' info:
 }
 
 # Expects at least $2 pixels of a colour: g_expect label min file x y w h r g b.

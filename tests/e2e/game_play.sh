@@ -62,13 +62,15 @@ g_expect "pause: yellow paused line" 40 "$pause" 330 160 370 34 245 245 0
 g_expect "pause: yellow toggle line" 100 "$pause" 60 610 900 34 245 245 0
 g_expect "pause: track row green, not red" 40 "$pause" 320 475 390 34 0 100 0
 g_expect_none "pause: no red track row" "$pause" 320 475 390 34 125 0 0
-# The frozen play field is shown darkened behind the menu.
-play_mean=$(g_mean "$play" 0 100 300 180)
-pause_mean=$(g_mean "$pause" 0 100 300 180)
-if awk -v a="$play_mean" -v b="$pause_mean" 'BEGIN { exit !(a > 0.02 && b < a * 0.6) }'; then
-    echo "ok: pause: play field darkened ($play_mean -> $pause_mean)"
+# The frozen play field is shown behind the menu, tinted (60, 60, 80): left of the menu no
+# channel of any pixel goes above 80, while the live field there has bright stars. (Means
+# are not compared: the background turns between the two shots.)
+play_max=$(g_max "$play" 0 40 300 560)
+pause_max=$(g_max "$pause" 0 40 300 560)
+if [ "$play_max" -gt 120 ] && [ "$pause_max" -le 82 ] && [ "$pause_max" -gt 0 ]; then
+    echo "ok: pause: play field darkened (brightest channel $play_max -> $pause_max)"
 else
-    g_fail "pause: play field not darkened ($play_mean -> $pause_mean)"
+    g_fail "pause: play field not darkened (brightest channel $play_max -> $pause_max)"
 fi
 
 # The pointer was put at (512, 380), row 1; 40 pixels down is "Quit Current Game".

@@ -47,6 +47,11 @@ void ShutdownAtExit() {
 
 }  // namespace
 
+std::shared_ptr<TSound> TAudioDriver::CreateSoundTaking(std::shared_ptr<TAudioSample> sample,
+                                                        int flags) {
+    return CreateSound(sample, flags);
+}
+
 std::shared_ptr<TSound> TAudioDriver::CreateSound(const std::shared_ptr<TAudioSample>& /*sample*/,
                                                   int /*flags*/) {
     return std::make_shared<TSound>();

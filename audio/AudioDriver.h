@@ -25,6 +25,10 @@ class TAudioDriver {
     virtual int Shutdown() { return 0; }
     virtual std::shared_ptr<TSound> CreateSound(const std::shared_ptr<TAudioSample>& sample,
                                                 int flags);
+    // CreateSound for a sample that was loaded for the sound alone: a driver may take its
+    // frames over instead of copying them. The base class calls CreateSound.
+    virtual std::shared_ptr<TSound> CreateSoundTaking(std::shared_ptr<TAudioSample> sample,
+                                                      int flags);
     virtual std::shared_ptr<TChannel> AllocChannel();
 
     std::shared_ptr<TAudioDriver> _succ;  // next driver in the list

@@ -98,8 +98,10 @@ std::shared_ptr<TAudioSample> TAudioSample::Create(int length, int hertz, int fo
     if (length < 0) length = 0;
     const int64_t bytes = int64_t(length) * SampleFormatBytes(format);
     if (bytes > INT_MAX) throw RuntimeError("Audio sample too large");
-    sample->_owned = std::make_unique_for_overwrite<uint8_t[]>(size_t(bytes > 0 ? bytes : 1));
-    sample->samples = sample->_owned.get();
+    // One spare frame, in 16-bit units rounded up (see TakeFrames).
+    const size_t values = size_t(bytes + SampleFormatBytes(format) + 1) / 2;
+    sample->_owned = std::make_unique_for_overwrite<int16_t[]>(values > 0 ? values : 1);
+    sample->samples = reinterpret_cast<uint8_t*>(sample->_owned.get());
     sample->length = length;
     sample->hertz = hertz;
     sample->format = format;
@@ -116,6 +118,14 @@ std::shared_ptr<TAudioSample> TAudioSample::CreateStatic(uint8_t* samples, int l
     sample->format = format;
     sample->capacity = -1;
     return sample;
+}
+
+std::unique_ptr<int16_t[]> TAudioSample::TakeFrames() {
+    if (!_owned) return nullptr;
+    samples = nullptr;
+    length = 0;
+    capacity = 0;
+    return std::move(_owned);
 }
 
 std::shared_ptr<TAudioSample> TAudioSample::Copy() {

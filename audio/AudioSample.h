@@ -50,8 +50,14 @@ class TAudioSample {
     static std::shared_ptr<TAudioSample> CreateStatic(uint8_t* samples, int length, int hertz,
                                                       int format);
 
+    // Hands the owned frames over, leaving the sample empty (no frames, length 0). The
+    // buffer is 16-bit aligned and has room for one frame more than `length`, so a player
+    // can add what it needs after the frames without copying them. Null for memory that is
+    // the caller's.
+    std::unique_ptr<int16_t[]> TakeFrames();
+
   private:
-    std::unique_ptr<uint8_t[]> _owned;
+    std::unique_ptr<int16_t[]> _owned;  // the frames and one spare frame
 };
 
 std::shared_ptr<TAudioSample> CreateAudioSample(int length, int hertz, int format);

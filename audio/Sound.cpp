@@ -13,7 +13,9 @@ std::shared_ptr<TChannel> TSound::Cue(const std::shared_ptr<TChannel>& /*channel
 }
 
 std::shared_ptr<TSound> TSound::Load(const std::string& url, int flags) {
-    return Load(LoadAudioSample(url), flags);
+    auto sample = LoadAudioSample(url);
+    if (!sample) return nullptr;
+    return AudioDriver()->CreateSoundTaking(std::move(sample), flags);
 }
 
 std::shared_ptr<TSound> TSound::Load(const std::shared_ptr<TAudioSample>& sample, int flags) {

@@ -35,17 +35,43 @@ int TZodoVedudAudioDriver::Shutdown() {
     return 0;
 }
 
+namespace {
+
+// The mixer plays 8-bit and little-endian 16-bit frames; big-endian ones are converted.
+std::shared_ptr<TAudioSample> MixerLayout(std::shared_ptr<TAudioSample> sample) {
+    if (sample->format == SAMPLE_MONO16BE) return sample->Convert(SAMPLE_MONO16LE);
+    if (sample->format == SAMPLE_STEREO16BE) return sample->Convert(SAMPLE_STEREO16LE);
+    return sample;
+}
+
+}  // namespace
+
 std::shared_ptr<TSound> TZodoVedudAudioDriver::CreateSound(
     const std::shared_ptr<TAudioSample>& sample, int flags) {
     if (!sample) return nullptr;
-    std::shared_ptr<TAudioSample> source = sample;
-    if (source->format == SAMPLE_MONO16BE) source = source->Convert(SAMPLE_MONO16LE);
-    if (source->format == SAMPLE_STEREO16BE) source = source->Convert(SAMPLE_STEREO16LE);
+    std::shared_ptr<TAudioSample> source = MixerLayout(sample);
     const int channels = SampleFormatChannels(source->format);
     if (channels == 0) return nullptr;
     const int bits = SampleFormatBytes(source->format) * 8 / channels;
     auto handle = EngineCreateSound(source->length, bits, channels, source->hertz, source->samples,
                                     flags & SOUND_LOOP);
+    if (!handle) return nullptr;
+    return TZodoVedudSound::CreateWithSound(std::move(handle), sample);
+}
+
+std::shared_ptr<TSound> TZodoVedudAudioDriver::CreateSoundTaking(
+    std::shared_ptr<TAudioSample> sample, int flags) {
+    if (!sample) return nullptr;
+    sample = MixerLayout(std::move(sample));
+    const int channels = SampleFormatChannels(sample->format);
+    // Frames someone else still holds are copied, not taken.
+    if (channels == 0 || sample.use_count() != 1) return CreateSound(sample, flags);
+    const int bits = SampleFormatBytes(sample->format) * 8 / channels;
+    const int length = sample->length;
+    auto frames = sample->TakeFrames();
+    if (!frames) return CreateSound(sample, flags);
+    auto handle = EngineAdoptSound(length, bits, channels, sample->hertz, std::move(frames),
+                                   flags & SOUND_LOOP);
     if (!handle) return nullptr;
     return TZodoVedudSound::CreateWithSound(std::move(handle), sample);
 }

@@ -29,6 +29,8 @@ class TZodoVedudAudioDriver : public TAudioDriver {
     int Shutdown() override;
     std::shared_ptr<TSound> CreateSound(const std::shared_ptr<TAudioSample>& sample,
                                         int flags) override;
+    std::shared_ptr<TSound> CreateSoundTaking(std::shared_ptr<TAudioSample> sample,
+                                              int flags) override;
     std::shared_ptr<TChannel> AllocChannel() override;
 
   private:

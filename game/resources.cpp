@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/AudioDriver.h"
 #include "audio/AudioSample.h"
 #include "audio/Sound.h"
 #include "game/globals.h"
@@ -129,8 +130,14 @@ void finish_prefetch() {
 
 std::shared_ptr<TSound> load_sound(const std::string& path, int flags) {
     auto& samples = prefetched().samples;
-    auto sound = samples.count(path) ? LoadSound(take_prefetched(samples, path), flags)
-                                     : LoadSound(path, flags);
+    std::shared_ptr<TSound> sound;
+    if (samples.count(path)) {
+        // The prefetched sample is the sound's alone: its frames are handed over, not copied.
+        if (auto sample = take_prefetched(samples, path))
+            sound = AudioDriver()->CreateSoundTaking(std::move(sample), flags);
+    } else {
+        sound = LoadSound(path, flags);
+    }
     if (!sound) {
         std::string shown = path;
         std::replace(shown.begin(), shown.end(), '\\', '/');

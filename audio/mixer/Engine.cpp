@@ -136,6 +136,11 @@ std::shared_ptr<MixerSound> EngineCreateSound(int length, int bits, int channels
     return CreateMixerSound(length, bits, channels, hertz, frames, loop != 0);
 }
 
+std::shared_ptr<MixerSound> EngineAdoptSound(int length, int bits, int channels, int hertz,
+                                             std::unique_ptr<int16_t[]> frames, int loop) {
+    return AdoptMixerSound(length, bits, channels, hertz, std::move(frames), loop != 0);
+}
+
 void EngineFreeSound(std::shared_ptr<MixerSound>& sound) {
     sound.reset();
     if (g_engine) g_engine->mixer->CollectRetired();

@@ -27,6 +27,9 @@ uint32_t EngineEpoch();
 
 std::shared_ptr<MixerSound> EngineCreateSound(int length, int bits, int channels, int hertz,
                                               const void* frames, int loop);
+// Takes over a buffer of `length` frames with room for one more (AdoptMixerSound).
+std::shared_ptr<MixerSound> EngineAdoptSound(int length, int bits, int channels, int hertz,
+                                             std::unique_ptr<int16_t[]> frames, int loop);
 // Drops the caller's reference; voices still playing the sound keep theirs.
 void EngineFreeSound(std::shared_ptr<MixerSound>& sound);
 

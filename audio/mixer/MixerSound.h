@@ -33,4 +33,10 @@ struct MixerSound {
 std::shared_ptr<MixerSound> CreateMixerSound(int length, int bits, int channels, int hertz,
                                              const void* frames, bool loop);
 
+// Takes over `frames`, a buffer already holding `length` frames with room for one more, and
+// sets the guard frame in that room: a loaded track is played without a second copy of it.
+// Null under the same rules as CreateMixerSound, or without a buffer.
+std::shared_ptr<MixerSound> AdoptMixerSound(int length, int bits, int channels, int hertz,
+                                            std::unique_ptr<int16_t[]> frames, bool loop);
+
 }  // namespace zestrons

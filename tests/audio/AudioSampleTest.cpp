@@ -38,6 +38,22 @@ TEST(AudioSample, CreateOwnsAndStaticBorrows) {
     EXPECT_EQ(copy->hertz, 8000);
 }
 
+TEST(AudioSample, TakeFramesHandsTheOwnedBufferOver) {
+    auto owned = Owned({1, 2, 3, 4, 5, 6}, 3, SAMPLE_MONO16LE);
+    const uint8_t* before = owned->samples;
+    auto frames = owned->TakeFrames();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(frames.get()), before);
+    EXPECT_EQ(std::vector<uint8_t>(before, before + 6), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    frames[3] = 7;  // the spare frame is there to be written
+    EXPECT_EQ(owned->samples, nullptr);
+    EXPECT_EQ(owned->length, 0);
+    EXPECT_FALSE(owned->TakeFrames());
+
+    uint8_t borrowed[2] = {9, 9};
+    EXPECT_FALSE(CreateStaticAudioSample(borrowed, 2, 8000, SAMPLE_MONO8)->TakeFrames());
+}
+
 struct ConversionCase {
     const char* name;
     int from;

@@ -265,6 +265,35 @@ TEST_F(EngineTest, LoopWrapsThroughTheGuardFrame) {
     for (int i = 0; i < 3 * F; ++i) ASSERT_EQ(out[2 * i], cycle[i % 8]) << i;
 }
 
+// A sound made from a taken buffer holds exactly what a copied one holds, guard frame
+// included, in every layout; the spare frame's old contents do not matter.
+TEST_F(EngineTest, AdoptedSoundEqualsACopiedOne) {
+    const uint8_t data[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    for (int channels : {1, 2}) {
+        for (int bits : {8, 16}) {
+            for (int loop : {0, 1}) {
+                const int frameBytes = channels * bits / 8;
+                const int length = int(sizeof data) / frameBytes;
+                auto copied = EngineCreateSound(length, bits, channels, 22050, data, loop);
+                auto buffer = std::make_unique<int16_t[]>(size_t(sizeof data) / 2 + 3);
+                std::memset(buffer.get(), 0xAB, sizeof data + 6);
+                std::memcpy(buffer.get(), data, sizeof data);
+                const int16_t* taken = buffer.get();
+                auto adopted =
+                    EngineAdoptSound(length, bits, channels, 22050, std::move(buffer), loop);
+                ASSERT_TRUE(copied && adopted);
+                EXPECT_EQ(adopted->Values(), taken);
+                ASSERT_EQ(adopted->ownedSize, copied->ownedSize);
+                EXPECT_EQ(std::memcmp(adopted->Bytes(), copied->Bytes(), size_t(copied->ownedSize)),
+                          0)
+                    << bits << "-bit x" << channels << (loop ? " looping" : "");
+            }
+        }
+    }
+    EXPECT_FALSE(EngineAdoptSound(4, 16, 1, 22050, nullptr, 0));
+    EXPECT_FALSE(EngineAdoptSound(4, 12, 1, 22050, std::make_unique<int16_t[]>(5), 0));
+}
+
 TEST_F(EngineTest, NewSoundOnBusyAllocatedChannelKeepsItsSettings) {
     const int h = EngineAllocChannel();
     EngineSetChannelVolume(h, 0.5f);

@@ -210,6 +210,33 @@ TEST_F(SoundTest, BigEndianSamplesAreConverted) {
     EXPECT_EQ(out[1], -1000);
 }
 
+// A sample loaded for the sound alone gives its frames to the mixer; one the caller still
+// holds is copied and stays as it was.
+TEST_F(SoundTest, OnlyASampleNobodyElseHoldsIsTakenOver) {
+    UsePullDriver();
+    auto alone = Dc(1000, 100);
+    const uint8_t* frames = alone->samples;
+    auto taken = std::dynamic_pointer_cast<TZodoVedudSound>(
+        AudioDriver()->CreateSoundTaking(std::move(alone), 0));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->eng_sound->Bytes(), frames);
+
+    auto kept = Dc(2000, 100);
+    auto copied =
+        std::dynamic_pointer_cast<TZodoVedudSound>(AudioDriver()->CreateSoundTaking(kept, 0));
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied->eng_sound->Bytes(), kept->samples);
+    EXPECT_EQ(kept->length, 100);
+    EXPECT_EQ(kept->samples[0], uint8_t(2000 & 255));
+
+    auto channel = PlaySound(taken);
+    PlaySound(copied);
+    const auto out = Mix();
+    EXPECT_EQ(out[0], 3000);
+    EXPECT_EQ(out[2 * 99], 3000);
+    EXPECT_EQ(out[2 * 100], 0);
+}
+
 TEST_F(SoundTest, LoadsAWavFile) {
     UsePullDriver();
     const std::string path =

@@ -3,6 +3,11 @@
 //
 //   pacing_bench [seconds]
 //   ZESTRONS_BENCH_VSYNC_HZ=144 pacing_bench   flips block like a 144 Hz vertical sync
+//   pacing_bench [seconds] --floor             no display: only the sleeps of software pacing,
+//                                              by the same rule, measured the same way. What
+//                                              the machine allows: a late wake-up is not made
+//                                              up later, so a machine that stalls processes
+//                                              loses those frames here too.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include "graphics/opengl/GLGraphicsDriver.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
+#include "platform/Time.h"
 #include "platform/sdl/SdlBackend.h"
 
 using namespace zestrons;
@@ -82,10 +88,50 @@ class SimulatedSyncDriver : public TGraphicsDriver,
     Clock::time_point _origin;
 };
 
+// Sleeps to the 60 Hz schedule that Flip keeps without vertical sync: 16 ms a frame plus one
+// more on 40 of every 60, waiting with Delay and, after a late frame, going on from now.
+void SleepOneFrame(int& nextFrame, int& accumulator) {
+    constexpr int kRate = 60;
+    nextFrame += 1000 / kRate;
+    accumulator += 1000 % kRate;
+    if (accumulator >= kRate) {
+        accumulator -= kRate;
+        nextFrame += 1;
+    }
+    const int wait = nextFrame - Millisecs();
+    if (wait > 0) {
+        Delay(wait);
+    } else {
+        nextFrame -= wait;
+    }
+}
+
+// The title line, then frames, rate and intervals of the moments in `times`.
+void PrintIntervals(const std::string& title, const std::vector<Clock::time_point>& times) {
+    std::vector<double> intervals;
+    for (size_t i = 1; i < times.size(); ++i)
+        intervals.push_back(
+            std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
+    double total = std::chrono::duration<double>(times.back() - times.front()).count();
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    auto percentile = [&](double p) {
+        return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
+    };
+    std::printf("%s\n", title.c_str());
+    std::printf(
+        "%zu frames in %.2f s: %.2f fps; frame interval median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+        intervals.size(), total, intervals.size() / total, percentile(0.5), percentile(0.99),
+        sorted.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    const bool floor = argc > 2 && std::string(argv[2]) == "--floor";
+    const auto duration =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::string error;
     auto backend = CreateSdlBackend(&error);
     if (!backend) {
@@ -93,8 +139,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetBackend(std::move(backend));
-    SetAppTitle("Zestrons pacing");
 
+    if (floor) {
+        std::vector<Clock::time_point> wakes{Clock::now()};
+        int nextFrame = Millisecs();
+        int accumulator = 0;
+        const auto end = wakes.front() + duration;
+        while (Clock::now() < end) {
+            SleepOneFrame(nextFrame, accumulator);
+            wakes.push_back(Clock::now());
+        }
+        PrintIntervals("floor: no display, the sleeps of software pacing alone", wakes);
+        SetBackend(nullptr);
+        return 0;
+    }
+
+    SetAppTitle("Zestrons pacing");
     std::shared_ptr<TGraphicsDriver> driver = GLGraphicsDriver();
     const char* simulated = std::getenv("ZESTRONS_BENCH_VSYNC_HZ");
     double simulatedHz = simulated ? std::atof(simulated) : 0;
@@ -106,11 +166,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<Clock::time_point> flips;
-    auto start = Clock::now();
-    auto end =
-        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    flips.push_back(start);
+    std::vector<Clock::time_point> flips{Clock::now()};
+    const auto end = flips.front() + duration;
     for (int frame = 0; Clock::now() < end; ++frame) {
         float shade = static_cast<float>(frame % 60) / 60.0f;
         glClearColor(shade, 0.2f, 1 - shade, 1);
@@ -119,26 +176,11 @@ int main(int argc, char** argv) {
         Flip(1);
         flips.push_back(Clock::now());
     }
-
-    std::vector<double> intervals;
-    for (size_t i = 1; i < flips.size(); ++i)
-        intervals.push_back(
-            std::chrono::duration<double, std::milli>(flips[i] - flips[i - 1]).count());
-    double total = std::chrono::duration<double>(flips.back() - flips.front()).count();
-    std::vector<double> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
-    auto percentile = [&](double p) {
-        return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
-    };
-    std::printf(
-        "display %s, flips %s, software pacing %s\n", simulatedHz > 0 ? "simulated" : "real",
-        simulatedHz > 0 ? (std::to_string(static_cast<int>(simulatedHz)) + " Hz sync").c_str()
-                        : "as the display gives them",
-        SoftwarePacing() ? "on" : "off");
-    std::printf(
-        "%zu frames in %.2f s: %.2f fps; frame interval median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-        intervals.size(), total, intervals.size() / total, percentile(0.5), percentile(0.99),
-        sorted.back());
+    PrintIntervals(std::string("display ") + (simulatedHz > 0 ? "simulated" : "real") + ", flips " +
+                       (simulatedHz > 0 ? std::to_string(static_cast<int>(simulatedHz)) + " Hz sync"
+                                        : std::string("as the display gives them")) +
+                       ", software pacing " + (SoftwarePacing() ? "on" : "off"),
+                   flips);
     EndGraphics();
     SetBackend(nullptr);
     return 0;

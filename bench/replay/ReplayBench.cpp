@@ -4,7 +4,11 @@
 //    2D renderer and, in the same run, by SDL_Renderer (OpenGL back end, batching on) making
 //    the same draws with SDL_RenderGeometry: median milliseconds per frame and their ratio;
 //  - the whole recording, a minute of heavy play, drawn frame after frame by our renderer,
-//    each frame timed from its first draw to the return of its flip: the slowest frames.
+//    each frame timed from its first draw to the return of its flip: the slowest frames of
+//    each round, and the slowest of every frame's best time over the rounds. A shared virtual
+//    machine stops its processes now and then for tens of milliseconds, even one that only
+//    spins; such a stop lands on one round's frame, while a frame that is slow to draw is
+//    slow in every round.
 //
 //   replay_bench RECORDING [--rounds R] [--repeat F]
 //
@@ -335,6 +339,7 @@ int main(int argc, char** argv) {
     }
     std::vector<double> oursWall, oursCpu, sdlWall, sdlCpu, minuteMax, minuteP99, minuteOver,
         minuteMean;
+    std::vector<double> best;  // each frame's best time over the rounds
     for (int round = 0; round < rounds; ++round) {
         std::vector<double> times;
         if (round % 2 == 1) runSdl(s);
@@ -355,6 +360,9 @@ int main(int argc, char** argv) {
         minuteP99.push_back(Percentile(times, 0.99));
         minuteOver.push_back(over);
         minuteMean.push_back(sum / double(times.size()));
+        if (best.empty()) best = times;
+        for (size_t i = 0; i < best.size() && i < times.size(); ++i)
+            best[i] = std::min(best[i], times[i]);
         std::fprintf(stderr,
                      "round %d: scene ours %.2f ms (cpu %.2f), SDL_Renderer %.2f ms (cpu %.2f); "
                      "minute mean %.2f, p99 %.2f, max %.2f ms, %d frames over 16.7 ms\n",
@@ -366,6 +374,10 @@ int main(int argc, char** argv) {
     std::printf("minute_frames %zu\nminute_mean_ms %.3f\nminute_p99_ms %.3f\nminute_max_ms %.3f\n",
                 recording.frames.size(), Median(minuteMean), Median(minuteP99), Median(minuteMax));
     std::printf("minute_over_16_7 %.0f\n", Median(minuteOver));
+    std::printf(
+        "minute_best_max_ms %.3f\nminute_best_p99_ms %.3f\nminute_best_over_16_7 %ld\n",
+        *std::max_element(best.begin(), best.end()), Percentile(best, 0.99),
+        long(std::count_if(best.begin(), best.end(), [](double t) { return t > 1000.0 / 60; })));
     SetBackend(nullptr);
     return 0;
 }

@@ -253,13 +253,22 @@ template <class R>
 FrameTime TimeRepeated(R& renderer, const std::vector<ReplayRecord>& frame, int count, int warmup) {
     for (int i = 0; i < warmup; ++i) renderer.Draw(frame);
     glFinish();
-    const auto t0 = Clock::now();
-    const double c0 = CpuMs();
-    for (int i = 0; i < count; ++i) renderer.Draw(frame);
-    glFinish();
+    // Timed in batches, each finished before the next: the median batch is the figure, so a
+    // stop of the whole machine in one batch does not move it.
+    constexpr int kBatch = 10;
+    std::vector<double> wall, cpu;
+    for (int done = 0; done < count; done += kBatch) {
+        const int n = std::min(kBatch, count - done);
+        const auto t0 = Clock::now();
+        const double c0 = CpuMs();
+        for (int i = 0; i < n; ++i) renderer.Draw(frame);
+        glFinish();
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n);
+        cpu.push_back((CpuMs() - c0) / n);
+    }
     FrameTime t;
-    t.wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / count;
-    t.cpu = (CpuMs() - c0) / count;
+    t.wall = Median(wall);
+    t.cpu = Median(cpu);
     return t;
 }
 
@@ -339,7 +348,8 @@ int main(int argc, char** argv) {
     }
     std::vector<double> oursWall, oursCpu, sdlWall, sdlCpu, minuteMax, minuteP99, minuteOver,
         minuteMean;
-    std::vector<double> best;  // each frame's best time over the rounds
+    std::vector<double> best;        // each frame's best time over the rounds
+    std::vector<double> sceneRatio;  // ours / SDL_Renderer, round by round
     for (int round = 0; round < rounds; ++round) {
         std::vector<double> times;
         if (round % 2 == 1) runSdl(s);
@@ -350,6 +360,7 @@ int main(int argc, char** argv) {
         oursCpu.push_back(o.cpu);
         sdlWall.push_back(s.wall);
         sdlCpu.push_back(s.cpu);
+        sceneRatio.push_back(o.wall / s.wall);
         double sum = 0;
         int over = 0;
         for (double t : times) {
@@ -370,6 +381,7 @@ int main(int argc, char** argv) {
                      minuteMax.back(), over);
     }
     std::printf("scene_ours_ms %.3f\nscene_sdl_ms %.3f\n", Median(oursWall), Median(sdlWall));
+    std::printf("scene_ratio %.3f\n", Median(sceneRatio));
     std::printf("scene_ours_cpu_ms %.3f\nscene_sdl_cpu_ms %.3f\n", Median(oursCpu), Median(sdlCpu));
     std::printf("minute_frames %zu\nminute_mean_ms %.3f\nminute_p99_ms %.3f\nminute_max_ms %.3f\n",
                 recording.frames.size(), Median(minuteMean), Median(minuteP99), Median(minuteMax));

@@ -60,6 +60,9 @@ struct Row {
     bool (*met)(double ours, double cmp) = nullptr;
     // How the two are compared: "ratio" (ours / comparison) or "diff" (ours - comparison).
     std::string relation = "ratio";
+    // A ratio measured round by round, when there is one: the median of the rounds' ratios,
+    // shown and judged instead of the ratio of the medians (the goal is then met(ratio, 1)).
+    std::string ratioKey = "";
 };
 
 std::string Number(double v, const std::string& unit) {
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
         {"  CPU time of all threads until then", "startup-game", "cpu_ms", "startup-floor",
          "cpu_ms", "ms", "(reported)", nullptr},
         {"Rendering: heaviest game frame vs SDL_Renderer", "replay", "scene_ours_ms", "replay",
-         "scene_sdl_ms", "ms", "<= 1.0x", [](double o, double c) { return o <= c; }},
+         "scene_sdl_ms", "ms", "<= 1.0x", [](double o, double c) { return o <= c; }, "ratio",
+         "scene_ratio"},
         {"  CPU time per frame (all llvmpipe threads)", "replay", "scene_ours_cpu_ms", "replay",
          "scene_sdl_cpu_ms", "ms", "(reported)", nullptr},
         {"Rendering: a minute of heavy play, slowest frame", "replay", "minute_best_max_ms", "", "",
@@ -115,9 +119,9 @@ int main(int argc, char** argv) {
         {"  frames over 16.7 ms in a round", "replay", "minute_over_16_7", "", "", "", "(reported)",
          nullptr},
         {"Rendering: synthetic scene, N=100", "render", "ours_100", "render", "sdl_100", "ms",
-         "<= 1.0x", [](double o, double c) { return o <= c; }},
+         "<= 1.0x", [](double o, double c) { return o <= c; }, "ratio", "ratio_100"},
         {"Rendering: synthetic scene, N=500", "render", "ours_500", "render", "sdl_500", "ms",
-         "<= 1.0x", [](double o, double c) { return o <= c; }},
+         "<= 1.0x", [](double o, double c) { return o <= c; }, "ratio", "ratio_500"},
         {"Mixing: ns per voice-frame, 8 voices", "mixer", "ours_8", "mixer", "sdl_8", "ns",
          "<= 2.5 ns", [](double o, double) { return o <= 2.5; }},
         {"Mixing: ns per voice-frame, 32 voices", "mixer", "ours_32", "mixer", "sdl_32", "ns",
@@ -145,7 +149,12 @@ int main(int argc, char** argv) {
         const double ours = Median(r.file, r.key);
         const double cmp = r.cmpFile.empty() ? NAN : Median(r.cmpFile, r.cmpKey);
         std::string relation = "-";
-        if (!std::isnan(ours) && !std::isnan(cmp)) {
+        const double givenRatio = r.ratioKey.empty() ? NAN : Median(r.file, r.ratioKey);
+        if (!std::isnan(givenRatio)) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.2fx", givenRatio);
+            relation = buf;
+        } else if (!std::isnan(ours) && !std::isnan(cmp)) {
             if (r.relation == "diff") {
                 relation = "+" + Number(ours - cmp, r.unit);
             } else if (cmp != 0) {
@@ -159,7 +168,7 @@ int main(int argc, char** argv) {
             if (std::isnan(ours)) {
                 verdict = "not measured";
             } else {
-                const bool ok = r.met(ours, cmp);
+                const bool ok = std::isnan(givenRatio) ? r.met(ours, cmp) : r.met(givenRatio, 1.0);
                 verdict = ok ? "met" : "MISSED";
                 missed += ok ? 0 : 1;
             }

@@ -1,9 +1,6 @@
 #include "game/mine.h"
 
-#include "audio/Channel.h"
-#include "game/collide.h"
 #include "game/globals.h"
-#include "game/sfx.h"
 #include "game/ufo.h"
 #include "graphics/Draw2D.h"
 #include "graphics/Image.h"
@@ -41,17 +38,7 @@ int mine_tag::update() {
     if (y < -14) y = 782;
     if (y > 782) y = -14;
 
-    if (ufo.alive != 0 && hit_test(icons_img, x, y, 2, rotation, 1, 1, ufo_img, ufo.x, ufo.y, 0,
-                                   ufo.rotation, ufo.scale, ufo.scale)) {
-        mine_list->Remove(self);
-        ufo_hit_by_weapon(x, y);
-    }
-
-    if (ufo.fry_alive != 0 && hit_test(icons_img, x, y, 2, rotation, 1, 1, fry_img, ufo.fry_x,
-                                       ufo.fry_y, 0, ufo.fry_rot, ufo.fry_scale, ufo.fry_scale)) {
-        mine_list->Remove(self);
-        fry_hit_by_weapon(x, y);
-    }
+    if (weapon_hits_ufo(x, y, 2, rotation)) mine_list->Remove(self);
     return 0;
 }
 

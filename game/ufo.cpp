@@ -19,21 +19,28 @@ void score_ufo(float x, float y) {
     points_tag::Create(x, y, std::to_string(amount));
 }
 
-void ufo_hit_by_weapon(float x, float y) {
-    ufo.alive = 0;
-    StopChannel(ufo_chan);
-    play_sfx(death_snd);
-    score_ufo(x, y);
-    shipbits_tag::Create(ufo.x, ufo.y, 1);
-    explosion_tag::Create(ufo.x, ufo.y, ufo.scale, 0.01f);
-}
-
-void fry_hit_by_weapon(float x, float y) {
-    ufo.fry_alive = 0;
-    play_sfx(death_snd);
-    score_ufo(x, y);
-    particle_tag::Create(ufo.fry_x, ufo.fry_y, 15);
-    explosion_tag::Create(x, y, ufo.fry_scale, 0.02f);
+bool weapon_hits_ufo(float x, float y, int frame, float rotation) {
+    bool hit = false;
+    if (ufo.alive != 0 && hit_test(icons_img, x, y, frame, rotation, 1, 1, ufo_img, ufo.x, ufo.y, 0,
+                                   ufo.rotation, ufo.scale, ufo.scale)) {
+        hit = true;
+        ufo.alive = 0;
+        StopChannel(ufo_chan);
+        play_sfx(death_snd);
+        score_ufo(x, y);
+        shipbits_tag::Create(ufo.x, ufo.y, 1);
+        explosion_tag::Create(ufo.x, ufo.y, ufo.scale, 0.01f);
+    }
+    if (ufo.fry_alive != 0 && hit_test(icons_img, x, y, frame, rotation, 1, 1, fry_img, ufo.fry_x,
+                                       ufo.fry_y, 0, ufo.fry_rot, ufo.fry_scale, ufo.fry_scale)) {
+        hit = true;
+        ufo.fry_alive = 0;
+        play_sfx(death_snd);
+        score_ufo(x, y);
+        particle_tag::Create(ufo.fry_x, ufo.fry_y, 15);
+        explosion_tag::Create(x, y, ufo.fry_scale, 0.02f);
+    }
+    return hit;
 }
 
 int ufo_tag::Create() {

@@ -26,9 +26,9 @@ struct ufo_tag {
 
 // Scores a UFO kill (or a fry destroyed by a mine or rocket) with its text rising at (x, y).
 void score_ufo(float x, float y);
-// A mine or rocket at (x, y) destroys the UFO: it scores, and wreckage and an explosion follow.
-void ufo_hit_by_weapon(float x, float y);
-// A mine or rocket at (x, y) destroys the fry: it scores like a UFO, with sparks and a blast.
-void fry_hit_by_weapon(float x, float y);
+// A mine or rocket (icon `frame`, turned by `rotation`) at (x, y) destroys the UFO and the fry
+// it touches: each scores, the UFO leaves wreckage and an explosion, the fry sparks and a
+// blast. True when it touched either, and the weapon is then used up.
+bool weapon_hits_ufo(float x, float y, int frame, float rotation);
 
 }  // namespace zestrons

@@ -54,7 +54,12 @@ std::shared_ptr<TPixmap> TImage::Lock(int index, int /*read*/, int write) {
         frames[index] = nullptr;
         seqs[index] = 0;
     }
-    if (!pixmaps[index]) pixmaps[index] = CreatePixmap(width, height, PIX_RGBA8888, 4);
+    if (!pixmaps[index]) {
+        // Cleared to transparent black: a frame never filled draws nothing and hits nothing,
+        // instead of showing (and colliding with) whatever the memory held.
+        pixmaps[index] = CreatePixmap(width, height, PIX_RGBA8888, 4);
+        pixmaps[index]->ClearPixels(0);
+    }
     return pixmaps[index];
 }
 

@@ -145,6 +145,8 @@ TEST_F(ImageTest, LockMakesAMissingPixmapAndBadIndicesAreRefused) {
     EXPECT_EQ(p->format, PIX_RGBA8888);
     EXPECT_EQ(p->width, 5);
     EXPECT_EQ(image->pixmaps[1], p);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(ReadPixel(p, x, y), 0) << x << "," << y;
     EXPECT_THROW(image->Lock(2, 1, 0), RuntimeError);
     EXPECT_THROW(image->SetPixmap(-1, p), RuntimeError);
     EXPECT_FALSE(image->Frame(2));

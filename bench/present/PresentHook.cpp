@@ -20,7 +20,8 @@
 //
 // Timestamps are CLOCK_MONOTONIC nanoseconds, comparable between processes. The report gets
 // "first_frame_ns"; at the end of play "frames", "seconds" and "fps" of the play window, with
-// "median_ms", "p99_ms" and "max_ms" of its frame intervals when kept; then "peak_rss_kb"
+// "median_ms", "p99_ms" and "max_ms" of its frame intervals when kept, and "steady_fps", the
+// rate over the intervals of at most 25 ms (those the machine did not hold up); then "peak_rss_kb"
 // (VmHWM) and the resident memory by mapping at that moment ("rss_kb <kB> <mapping>").
 #include <GL/gl.h>
 #include <SDL.h>
@@ -277,6 +278,20 @@ void Hook::Finish(int64_t now) {
         const size_t p99 = std::min(sorted.size() - 1, static_cast<size_t>(0.99 * sorted.size()));
         out << "median_ms " << sorted[sorted.size() / 2] << "\np99_ms " << sorted[p99]
             << "\nmax_ms " << sorted.back() << "\n";
+        // The rate of the frames the machine did not hold up: an interval over 25 ms (one and
+        // a half periods) is left out with the one after it, which a schedule that makes up
+        // a small delay would shorten.
+        double steadyMs = 0;
+        size_t steady = 0;
+        for (size_t i = 0; i < intervals.size(); ++i) {
+            if (intervals[i] > 25) {
+                ++i;
+                continue;
+            }
+            steadyMs += intervals[i];
+            ++steady;
+        }
+        if (steadyMs > 0) out << "steady_fps " << 1000.0 * double(steady) / steadyMs << "\n";
     }
     Report(out.str());
     ReportMemory(true);

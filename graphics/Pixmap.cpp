@@ -12,6 +12,32 @@ namespace zestrons {
 
 namespace {
 
+// The colour formats differ only in byte order and in having alpha: `Bytes` per pixel, red,
+// green and blue at bytes R, G, B, alpha at byte A (A < 0: none, read as opaque).
+template <int Bytes, int R, int G, int B, int A>
+void ExpandToRGBA(const uint8_t* src, uint8_t* dst, int count) {
+    for (int i = 0; i < count; ++i, src += Bytes, dst += 4) {
+        dst[0] = src[R];
+        dst[1] = src[G];
+        dst[2] = src[B];
+        if constexpr (A >= 0) {
+            dst[3] = src[A];
+        } else {
+            dst[3] = 255;
+        }
+    }
+}
+
+template <int Bytes, int R, int G, int B, int A>
+void PackFromRGBA(const uint8_t* src, uint8_t* dst, int count) {
+    for (int i = 0; i < count; ++i, src += 4, dst += Bytes) {
+        dst[R] = src[0];
+        dst[G] = src[1];
+        dst[B] = src[2];
+        if constexpr (A >= 0) dst[A] = src[3];
+    }
+}
+
 // Expands `count` pixels of any format into RGBA8888.
 void ToRGBA(const uint8_t* src, int format, uint8_t* dst, int count) {
     switch (format) {
@@ -28,28 +54,13 @@ void ToRGBA(const uint8_t* src, int format, uint8_t* dst, int count) {
             }
             break;
         case PIX_BGR888:
-            for (int i = 0; i < count; ++i, src += 3, dst += 4) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = 255;
-            }
+            ExpandToRGBA<3, 2, 1, 0, -1>(src, dst, count);
             break;
         case PIX_RGB888:
-            for (int i = 0; i < count; ++i, src += 3, dst += 4) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-                dst[3] = 255;
-            }
+            ExpandToRGBA<3, 0, 1, 2, -1>(src, dst, count);
             break;
         case PIX_BGRA8888:
-            for (int i = 0; i < count; ++i, src += 4, dst += 4) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = src[3];
-            }
+            ExpandToRGBA<4, 2, 1, 0, 3>(src, dst, count);
             break;
         case PIX_RGBA8888:
             std::memmove(dst, src, static_cast<size_t>(count) * 4);
@@ -69,26 +80,13 @@ void FromRGBA(const uint8_t* src, uint8_t* dst, int format, int count) {
             for (int i = 0; i < count; ++i, src += 4) dst[i] = src[3];
             break;
         case PIX_BGR888:
-            for (int i = 0; i < count; ++i, src += 4, dst += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
+            PackFromRGBA<3, 2, 1, 0, -1>(src, dst, count);
             break;
         case PIX_RGB888:
-            for (int i = 0; i < count; ++i, src += 4, dst += 3) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-            }
+            PackFromRGBA<3, 0, 1, 2, -1>(src, dst, count);
             break;
         case PIX_BGRA8888:
-            for (int i = 0; i < count; ++i, src += 4, dst += 4) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = src[3];
-            }
+            PackFromRGBA<4, 2, 1, 0, 3>(src, dst, count);
             break;
         case PIX_RGBA8888:
             std::memmove(dst, src, static_cast<size_t>(count) * 4);

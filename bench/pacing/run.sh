@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Frame pacing under Xvfb: the display opened like the game's, flipped with Flip(1) for
 # 20 s, once as the display gives flips (Xvfb: no vertical sync at all) and once with flips
-# that block like a 144 Hz vertical sync. Goal: 60.0 +/- 0.5 fps in both.
+# that block like a 144 Hz vertical sync. Goal: 60.0 +/- 0.5 fps in both. Then the floor: the
+# same schedule slept through with no display, which shows what the machine itself allows
+# (a shared virtual machine holds processes up now and then, and late frames are not made up).
 #
 #   bench/pacing/run.sh [build-dir] [seconds]
 set -euo pipefail
@@ -24,3 +26,4 @@ export DISPLAY=":$n"
 
 "$bench" "$seconds"
 ZESTRONS_BENCH_VSYNC_HZ=144 "$bench" "$seconds"
+"$bench" "$seconds" --floor

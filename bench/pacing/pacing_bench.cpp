@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/pacing/SteadyRate.h"
 #include "graphics/Graphics.h"
 #include "graphics/opengl/GLGraphicsDriver.h"
 #include "platform/Backend.h"
@@ -125,21 +126,11 @@ void PrintIntervals(const std::string& title, const std::vector<Clock::time_poin
         sorted.back());
     // A shared machine holds processes up now and then; the rate of the frames it did not hold
     // up shows whether the schedule itself keeps 60 a second.
-    // An interval over 25 ms is left out with the one after it, which a schedule that makes
-    // up a small delay would shorten.
-    double steadyMs = 0;
     size_t steady = 0;
-    for (size_t i = 0; i < intervals.size(); ++i) {
-        if (intervals[i] > 25) {
-            ++i;
-            continue;
-        }
-        steadyMs += intervals[i];
-        ++steady;
-    }
+    const double steadyFps = bench::SteadyRate(intervals, &steady);
     std::printf(
         "steady: %.2f fps over %zu intervals (%zu left out: those over 25 ms and the next)\n",
-        steadyMs > 0 ? 1000.0 * double(steady) / steadyMs : 0.0, steady, intervals.size() - steady);
+        steadyFps, steady, intervals.size() - steady);
 }
 
 }  // namespace

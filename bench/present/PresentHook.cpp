@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/pacing/SteadyRate.h"
+
 namespace {
 
 using SwapFn = void (*)(SDL_Window*);
@@ -278,20 +280,8 @@ void Hook::Finish(int64_t now) {
         const size_t p99 = std::min(sorted.size() - 1, static_cast<size_t>(0.99 * sorted.size()));
         out << "median_ms " << sorted[sorted.size() / 2] << "\np99_ms " << sorted[p99]
             << "\nmax_ms " << sorted.back() << "\n";
-        // The rate of the frames the machine did not hold up: an interval over 25 ms (one and
-        // a half periods) is left out with the one after it, which a schedule that makes up
-        // a small delay would shorten.
-        double steadyMs = 0;
-        size_t steady = 0;
-        for (size_t i = 0; i < intervals.size(); ++i) {
-            if (intervals[i] > 25) {
-                ++i;
-                continue;
-            }
-            steadyMs += intervals[i];
-            ++steady;
-        }
-        if (steadyMs > 0) out << "steady_fps " << 1000.0 * double(steady) / steadyMs << "\n";
+        const double steady = zestrons::bench::SteadyRate(intervals);
+        if (steady > 0) out << "steady_fps " << steady << "\n";
     }
     Report(out.str());
     ReportMemory(true);

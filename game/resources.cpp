@@ -1,7 +1,6 @@
 #include "game/resources.h"
 
 #include <algorithm>
-#include <exception>
 #include <future>
 #include <map>
 #include <utility>
@@ -78,15 +77,6 @@ std::shared_ptr<T> take_prefetched(std::map<std::string, std::future<std::shared
     return future.get();
 }
 
-template <class T, class Load>
-void fulfil(std::promise<std::shared_ptr<T>>& promise, Load&& load) {
-    try {
-        promise.set_value(load());
-    } catch (...) {
-        promise.set_exception(std::current_exception());
-    }
-}
-
 // The decoded pixmap of an embedded picture.
 std::shared_ptr<TPixmap> embedded_pixmap(const std::string& name) {
     if (prefetched().pictures.count(name)) return take_prefetched(prefetched().pictures, name);
@@ -98,29 +88,34 @@ std::shared_ptr<TPixmap> embedded_pixmap(const std::string& name) {
 void prefetch_startup_files() {
     Prefetched& p = prefetched();
     if (p.worker.valid()) return;
+    // Each read is a task whose future the first load takes (an exception included).
+    auto picture = [&p](const char* name) {
+        std::packaged_task<std::shared_ptr<TPixmap>()> task(
+            [name] { return LoadPixmap(embedded_url(name)); });
+        p.pictures[name] = task.get_future();
+        return task;
+    };
+    auto sample = [&p](const std::string& path) {
+        std::packaged_task<std::shared_ptr<TAudioSample>()> task(
+            [path] { return LoadAudioSample(path); });
+        p.samples[path] = task.get_future();
+        return task;
+    };
+    auto sheet = picture(sheet_file);
+    auto background = picture(background_file);
+    std::vector<std::packaged_task<std::shared_ptr<TAudioSample>()>> sounds;
+    for (const SoundFile& f : effect_sounds) sounds.push_back(sample(f.path));
+    sounds.push_back(sample(title_music_file));
+    auto logo = picture(logo_file);
     // In the order start-up needs them.
-    std::vector<std::pair<std::string, std::promise<std::shared_ptr<TPixmap>>>> pictures;
-    std::vector<std::pair<std::string, std::promise<std::shared_ptr<TAudioSample>>>> samples;
-    for (const char* name : {sheet_file, background_file})
-        pictures.emplace_back(name, std::promise<std::shared_ptr<TPixmap>>());
-    for (const SoundFile& f : effect_sounds)
-        samples.emplace_back(f.path, std::promise<std::shared_ptr<TAudioSample>>());
-    samples.emplace_back(title_music_file, std::promise<std::shared_ptr<TAudioSample>>());
-    pictures.emplace_back(logo_file, std::promise<std::shared_ptr<TPixmap>>());
-    for (auto& [name, promise] : pictures) p.pictures[name] = promise.get_future();
-    for (auto& [path, promise] : samples) p.samples[path] = promise.get_future();
-    p.worker = std::async(std::launch::async, [pictures = std::move(pictures),
-                                               samples = std::move(samples)]() mutable {
-        for (size_t i = 0; i < 2; i++) {
-            fulfil(pictures[i].second, [&] { return LoadPixmap(embedded_url(pictures[i].first)); });
-        }
-        // Named through the pair: clang 14 cannot capture a structured binding.
-        for (auto& sample : samples) {
-            const auto& path = sample.first;
-            fulfil(sample.second, [&] { return LoadAudioSample(path); });
-        }
-        fulfil(pictures[2].second, [&] { return LoadPixmap(embedded_url(pictures[2].first)); });
-    });
+    p.worker = std::async(std::launch::async,
+                          [sheet = std::move(sheet), background = std::move(background),
+                           sounds = std::move(sounds), logo = std::move(logo)]() mutable {
+                              sheet();
+                              background();
+                              for (auto& sound : sounds) sound();
+                              logo();
+                          });
 }
 
 void finish_prefetch() {

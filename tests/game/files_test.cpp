@@ -5,36 +5,18 @@
 #include "game/files.h"
 #include "game_fixture.h"
 #include "platform/Event.h"
+#include "tests/support/TempDir.h"
 
 namespace zestrons {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary root with the game's directory in it, so that "..\config" is ours.
+// A temporary root with the game's directory in it, so that "..\config" is ours, and the
+// user's data directory in it too.
 class FilesTest : public GameTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zestrons-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        game_dir = root + "/game";
-        fs::create_directories(game_dir);
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg) saved_xdg = xdg;
-        had_xdg = xdg != nullptr;
-        setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    }
-    void TearDown() override {
-        h.reset();
-        if (had_xdg) {
-            setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void SetUp() override { fs::create_directories(game_dir); }
     GameHarness& StartHere() {
         GameHarness::Options o;
         o.work_dir = game_dir;
@@ -53,8 +35,10 @@ class FilesTest : public GameTest {
     }
     std::string UserFile() const { return root + "/xdg/zestrons/hiscore.dat"; }
 
-    std::string root, game_dir, saved_xdg;
-    bool had_xdg = false;
+    testing::TempDir temp;
+    const std::string root = temp.Path();
+    const std::string game_dir = root + "/game";
+    testing::ScopedEnv xdg{"XDG_DATA_HOME", root + "/xdg"};
 };
 
 TEST_F(FilesTest, AFirstRunShowsBestZeroAndCreatesTheFileAtExit) {
@@ -151,9 +135,9 @@ TEST_F(FilesTest, ASaveThatCannotBeWrittenAnywhereSaysSoInOneLine) {
     std::ofstream(game_dir + "/data") << "x";
     std::ofstream(root + "/xdg") << "x";
     player.best = 5;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     hiscore_file(1, 0);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("zestrons: cannot save the best score"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     fs::remove(game_dir + "/data");
@@ -175,9 +159,9 @@ TEST_F(FilesTest, ARefusedTimerRatePlaysWithoutTimerAndSaysSoOnce) {
     for (int rate : {-5, 5000}) {
         SCOPED_TRACE(rate);
         WriteSettings(rate);
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         StartHere();
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(timer_hz, 0);
         EXPECT_EQ(frame_timer, nullptr);
         EXPECT_NE(err.find("frame timer"), std::string::npos) << err;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/Stream.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace zestrons {
 namespace {

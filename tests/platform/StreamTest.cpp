@@ -8,7 +8,7 @@
 
 #include "platform/EmbeddedFiles.h"
 #include "platform/FileSystem.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace zestrons {
 namespace {

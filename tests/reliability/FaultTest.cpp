@@ -28,6 +28,7 @@
 #include "platform/Event.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
+#include "tests/support/TempDir.h"
 
 namespace zestrons {
 namespace {
@@ -39,26 +40,13 @@ namespace fs = std::filesystem;
 class FaultTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zestrons-fault-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         fs::create_directories(root + "/game/data");
         fs::create_directories(root + "/config");
-        const char* old = std::getenv("XDG_DATA_HOME");
-        if (old) saved_xdg = old;
-        had_xdg = old != nullptr;
-        setenv("XDG_DATA_HOME", (root + "/user").c_str(), 1);
     }
     void TearDown() override {
         h.reset();
-        if (had_xdg) {
-            setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
         std::error_code ec;
         fs::permissions(root + "/user", fs::perms::owner_all, ec);
-        fs::remove_all(root, ec);
     }
 
     GameHarness& Start(GameHarness::Options options = {}) {
@@ -97,11 +85,14 @@ class FaultTest : public ::testing::Test {
     }
     std::string Hiscore() const { return root + "/game/data/hiscore.dat"; }
     // A death test's child ends by exit, skipping TearDown: it cleans up first.
-    void LeaveChild() { TearDown(); }
+    void LeaveChild() {
+        TearDown();
+        temp.Remove();
+    }
 
-    std::string root;
-    std::string saved_xdg;
-    bool had_xdg = false;
+    testing::TempDir temp;
+    const std::string root = temp.Path();
+    testing::ScopedEnv xdg{"XDG_DATA_HOME", root + "/user"};
     std::unique_ptr<GameHarness> h;
 };
 
@@ -198,9 +189,9 @@ TEST_F(FaultTest, DataUnwritableTheScoreGoesToTheUserDirectory) {
     WriteFile(root + "/game/data", {'x'});
     player.score = 777;
     h->Step(2);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     h->Finish();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "");
     EXPECT_EQ(FromLe32(ReadFile(root + "/user/zestrons/hiscore.dat")), 777);
     h.reset();
@@ -219,9 +210,9 @@ TEST_F(FaultTest, DataAndUserDirectoryUnwritableTheFailedSaveIsReportedOnce) {
     WriteFile(root + "/user", {'y'});  // the user's data directory cannot be made either
     player.score = 99;
     h->Step(2);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     h->Finish();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("zestrons: cannot save the best score"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     fs::remove(root + "/user");
@@ -301,9 +292,9 @@ TEST_F(FaultTest, BadSettingsLeaveTheFrameTimerOffAndTheGameRunning) {
         } else {
             WriteFile(cfg, c.bytes);
         }
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         Start();
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(frame_timer != nullptr, c.timer);
         EXPECT_EQ(err.find("frame timer") != std::string::npos, c.warned) << err;
         if (!c.timer) {
@@ -348,7 +339,7 @@ TEST_F(FaultTest, MissingBuiltInFileTheGameStillRuns) {
                 LeaveChild();
                 std::exit(ok ? 0 : 3);
             },
-            testing::ExitedWithCode(0), "");
+            ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -373,7 +364,7 @@ TEST_F(FaultTest, TerminationSignalMidGameEndsTheLoopAndSavesTheBestReached) {
                 LeaveChild();
                 std::exit(ok ? 0 : 3);
             },
-            testing::ExitedWithCode(0), "");
+            ::testing::ExitedWithCode(0), "");
     }
 }
 

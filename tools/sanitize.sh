@@ -37,6 +37,22 @@ build() {
     echo "sanitize: built $dir${*:+ ($*)} in $(($(date +%s) - t0)) s"
 }
 
+# asan_ctest LABEL LOG [ctest arguments...]: runs tests of build-asan; prints "LABEL: <result>"
+# and, on a failure, the lines that tell why (then returns 1).
+asan_ctest() {
+    local label=$1 log=$2
+    shift 2
+    if ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300 "$@" \
+        >"$log" 2>&1; then
+        echo "$label: $(grep -E 'tests passed' "$log" | tail -1)"
+        return 0
+    fi
+    grep -E 'Failed|\*\*\*|ERROR: AddressSanitizer|runtime error|LeakSanitizer' "$log" |
+        head -40 >&2
+    echo "$label: FAILED: $(grep -E 'tests passed|tests failed' "$log" | tail -1)"
+    return 1
+}
+
 if [ "${1:-}" = "--build-asan" ]; then
     shift
     targets=()
@@ -59,28 +75,14 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         export LSAN_OPTIONS=suppressions=$supp:print_suppressions=0
         t0=$(date +%s)
-        if ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs" --timeout 300 \
-            >build-asan.test.log 2>&1; then
-            line="asan+ubsan: unit: $(grep -E 'tests passed' build-asan.test.log | tail -1)"
-        else
-            status=1
-            grep -E 'Failed|\*\*\*|ERROR: AddressSanitizer|runtime error|LeakSanitizer' \
-                build-asan.test.log | head -40
-            line="asan+ubsan: unit: FAILED: $(grep -E 'tests passed|tests failed' build-asan.test.log | tail -1)"
-        fi
+        line=$(asan_ctest "asan+ubsan: unit" build-asan.test.log -L unit) || status=1
         # The display tests too, without leak checking: Mesa's software renderer keeps
         # allocations made from its JIT-compiled code, which no suppression can name.
         if [ -n "${DISPLAY:-}" ]; then
-            if ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --test-dir build-asan -L display \
-                -LE e2e --output-on-failure -j"$jobs" --timeout 300 \
-                >build-asan.display.log 2>&1; then
-                line="$line; display: $(grep -E 'tests passed' build-asan.display.log | tail -1)"
-            else
-                status=1
-                grep -E 'Failed|\*\*\*|ERROR: AddressSanitizer|runtime error' \
-                    build-asan.display.log | head -40
-                line="$line; display: FAILED: $(grep -E 'tests passed|tests failed' build-asan.display.log | tail -1)"
-            fi
+            line="$line; $(
+                export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
+                asan_ctest display build-asan.display.log -L display -LE e2e
+            )" || status=1
         fi
         summary+=("$line ($(($(date +%s) - t0)) s)")
     else

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/pacing/SteadyRate.h"
+#include "bench/common/Measure.h"
 #include "graphics/Graphics.h"
 #include "graphics/opengl/GLGraphicsDriver.h"
 #include "platform/Backend.h"
@@ -114,16 +114,11 @@ void PrintIntervals(const std::string& title, const std::vector<Clock::time_poin
         intervals.push_back(
             std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
     double total = std::chrono::duration<double>(times.back() - times.front()).count();
-    std::vector<double> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
-    auto percentile = [&](double p) {
-        return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
-    };
     std::printf("%s\n", title.c_str());
     std::printf(
         "%zu frames in %.2f s: %.2f fps; frame interval median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-        intervals.size(), total, intervals.size() / total, percentile(0.5), percentile(0.99),
-        sorted.back());
+        intervals.size(), total, intervals.size() / total, bench::Median(intervals),
+        bench::Percentile(intervals, 0.99), bench::Percentile(intervals, 1));
     // A shared machine holds processes up now and then; the rate of the frames it did not hold
     // up shows whether the schedule itself keeps 60 a second.
     size_t steady = 0;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Measure.h"
 #include "bench/play/Recording.h"
 #include "game/globals.h"
 #include "game/harness.h"
@@ -124,11 +125,6 @@ bool Play(int seed, int frames, bool records, F&& each) {
     return true;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +168,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> medians(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) medians[static_cast<size_t>(i)] = Median(times[size_t(i)]);
+    for (int i = 0; i < frames; ++i)
+        medians[static_cast<size_t>(i)] = bench::Median(times[size_t(i)]);
     // The heaviest frame: the one with the most game objects (its draws break ties), and the
     // slowest frame by median time, which a busy machine can move around.
     int heaviest = 0, slowest = 0;

@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/pacing/SteadyRate.h"
+#include "bench/common/Measure.h"
 
 namespace {
 
@@ -275,12 +275,10 @@ void Hook::Finish(int64_t now) {
     out << "frames " << playFrames << "\nseconds " << seconds << "\nfps "
         << static_cast<double>(playFrames) / seconds << "\n";
     if (!intervals.empty()) {
-        std::vector<double> sorted = intervals;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t p99 = std::min(sorted.size() - 1, static_cast<size_t>(0.99 * sorted.size()));
-        out << "median_ms " << sorted[sorted.size() / 2] << "\np99_ms " << sorted[p99]
-            << "\nmax_ms " << sorted.back() << "\n";
-        const double steady = zestrons::bench::SteadyRate(intervals);
+        using namespace zestrons::bench;
+        out << "median_ms " << Median(intervals) << "\np99_ms " << Percentile(intervals, 0.99)
+            << "\nmax_ms " << Percentile(intervals, 1) << "\n";
+        const double steady = SteadyRate(intervals);
         if (steady > 0) out << "steady_fps " << steady << "\n";
     }
     Report(out.str());

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Measure.h"
 #include "graphics/Draw2D.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -115,12 +116,6 @@ struct Scene {
 
 using Clock = std::chrono::steady_clock;
 
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // Milliseconds per frame: wall clock and process CPU time.
 struct FrameTime {
     double wall = -1;
@@ -135,19 +130,14 @@ FrameTime TimeFrames(int frames, int warmup, F&& frame) {
     for (int i = 0; i < warmup + frames; ++i) {
         if (i == warmup) {
             start = Clock::now();
-            cpu0 = CpuMs();
+            cpu0 = bench::ProcessCpuMs();
         }
         frame();
     }
     FrameTime t;
     t.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-    t.cpu = (CpuMs() - cpu0) / frames;
+    t.cpu = (bench::ProcessCpuMs() - cpu0) / frames;
     return t;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void PumpSdl() {
@@ -316,8 +306,8 @@ int main(int argc, char** argv) {
     }
     std::printf("\nmedian of %d rounds, %d frames each (1024 x 768):\n", rounds, frames);
     for (int n : counts) {
-        const double ow = Median(oursWall[n]), sw = Median(sdlWall[n]);
-        const double oc = Median(oursCpu[n]), sc = Median(sdlCpu[n]);
+        const double ow = bench::Median(oursWall[n]), sw = bench::Median(sdlWall[n]);
+        const double oc = bench::Median(oursCpu[n]), sc = bench::Median(sdlCpu[n]);
         std::printf(
             "N=%-4d wall: ours %7.2f  SDL %7.2f ms/frame  ratio %.2f   cpu: ours %7.2f  SDL %7.2f "
             "ms/frame  ratio %.2f\n",

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Measure.h"
 #include "bench/play/Recording.h"
 #include "graphics/Draw2D.h"
 #include "graphics/Graphics.h"
@@ -43,22 +44,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(p * double(v.size())))];
-}
 
 void PumpSdl() {
     SDL_Event e;
@@ -260,15 +245,15 @@ FrameTime TimeRepeated(R& renderer, const std::vector<ReplayRecord>& frame, int 
     for (int done = 0; done < count; done += kBatch) {
         const int n = std::min(kBatch, count - done);
         const auto t0 = Clock::now();
-        const double c0 = CpuMs();
+        const double c0 = bench::ProcessCpuMs();
         for (int i = 0; i < n; ++i) renderer.Draw(frame);
         glFinish();
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n);
-        cpu.push_back((CpuMs() - c0) / n);
+        cpu.push_back((bench::ProcessCpuMs() - c0) / n);
     }
     FrameTime t;
-    t.wall = Median(wall);
-    t.cpu = Median(cpu);
+    t.wall = bench::Median(wall);
+    t.cpu = bench::Median(cpu);
     return t;
 }
 
@@ -368,7 +353,7 @@ int main(int argc, char** argv) {
             if (t > 1000.0 / 60) ++over;
         }
         minuteMax.push_back(*std::max_element(times.begin(), times.end()));
-        minuteP99.push_back(Percentile(times, 0.99));
+        minuteP99.push_back(bench::Percentile(times, 0.99));
         minuteOver.push_back(over);
         minuteMean.push_back(sum / double(times.size()));
         if (best.empty()) best = times;
@@ -380,15 +365,18 @@ int main(int argc, char** argv) {
                      round + 1, o.wall, o.cpu, s.wall, s.cpu, minuteMean.back(), minuteP99.back(),
                      minuteMax.back(), over);
     }
-    std::printf("scene_ours_ms %.3f\nscene_sdl_ms %.3f\n", Median(oursWall), Median(sdlWall));
-    std::printf("scene_ratio %.3f\n", Median(sceneRatio));
-    std::printf("scene_ours_cpu_ms %.3f\nscene_sdl_cpu_ms %.3f\n", Median(oursCpu), Median(sdlCpu));
+    std::printf("scene_ours_ms %.3f\nscene_sdl_ms %.3f\n", bench::Median(oursWall),
+                bench::Median(sdlWall));
+    std::printf("scene_ratio %.3f\n", bench::Median(sceneRatio));
+    std::printf("scene_ours_cpu_ms %.3f\nscene_sdl_cpu_ms %.3f\n", bench::Median(oursCpu),
+                bench::Median(sdlCpu));
     std::printf("minute_frames %zu\nminute_mean_ms %.3f\nminute_p99_ms %.3f\nminute_max_ms %.3f\n",
-                recording.frames.size(), Median(minuteMean), Median(minuteP99), Median(minuteMax));
-    std::printf("minute_over_16_7 %.0f\n", Median(minuteOver));
+                recording.frames.size(), bench::Median(minuteMean), bench::Median(minuteP99),
+                bench::Median(minuteMax));
+    std::printf("minute_over_16_7 %.0f\n", bench::Median(minuteOver));
     std::printf(
         "minute_best_max_ms %.3f\nminute_best_p99_ms %.3f\nminute_best_over_16_7 %ld\n",
-        *std::max_element(best.begin(), best.end()), Percentile(best, 0.99),
+        *std::max_element(best.begin(), best.end()), bench::Percentile(best, 0.99),
         long(std::count_if(best.begin(), best.end(), [](double t) { return t > 1000.0 / 60; })));
     SetBackend(nullptr);
     return 0;

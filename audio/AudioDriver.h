@@ -30,6 +30,10 @@ class TAudioDriver {
     virtual std::shared_ptr<TSound> CreateSoundTaking(std::shared_ptr<TAudioSample> sample,
                                                       int flags);
     virtual std::shared_ptr<TChannel> AllocChannel();
+    // Frees the sounds of channels stopped a moment ago that nothing else holds, where the
+    // driver lets go of them only later; called before a sound is read, so the new one does
+    // not sit in memory beside the old (a music track replacing another).
+    virtual void ReleaseStopped() {}
 
     std::shared_ptr<TAudioDriver> _succ;  // next driver in the list
 };

@@ -13,6 +13,7 @@ std::shared_ptr<TChannel> TSound::Cue(const std::shared_ptr<TChannel>& /*channel
 }
 
 std::shared_ptr<TSound> TSound::Load(const std::string& url, int flags) {
+    AudioDriver()->ReleaseStopped();
     auto sample = LoadAudioSample(url);
     if (!sample) return nullptr;
     return AudioDriver()->CreateSoundTaking(std::move(sample), flags);

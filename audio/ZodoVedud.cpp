@@ -82,6 +82,10 @@ std::shared_ptr<TChannel> TZodoVedudAudioDriver::AllocChannel() {
     return TZodoVedudChannel::CreateWithChannel(handle);
 }
 
+void TZodoVedudAudioDriver::ReleaseStopped() {
+    EngineReleaseStopped();
+}
+
 std::shared_ptr<TZodoVedudSound> TZodoVedudSound::CreateWithSound(
     std::shared_ptr<MixerSound> handle, const std::shared_ptr<TAudioSample>& /*sample*/) {
     auto sound = std::make_shared<TZodoVedudSound>();

@@ -32,6 +32,7 @@ class TZodoVedudAudioDriver : public TAudioDriver {
     std::shared_ptr<TSound> CreateSoundTaking(std::shared_ptr<TAudioSample> sample,
                                               int flags) override;
     std::shared_ptr<TChannel> AllocChannel() override;
+    void ReleaseStopped() override;
 
   private:
     OutputFactory _factory;

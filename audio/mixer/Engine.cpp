@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "audio/mixer/Mixer.h"
 
@@ -15,6 +18,9 @@ constexpr int SLOT_MASK = 0xFFF;
 constexpr int GENERATION_STEP = 4096;
 // The largest generation that keeps a handle a positive int; the next one wraps to 4096.
 constexpr int GENERATION_MAX = 0x7FFFF000;
+// How long EngineReleaseStopped waits at most for the mixer: a few of the output's
+// callbacks, should the audio device ask in larger pieces than one mixer block.
+constexpr uint32_t RELEASE_WAIT_MS = 100;
 
 struct EngineState {
     std::unique_ptr<MixerOutput> device;
@@ -23,6 +29,8 @@ struct EngineState {
     std::array<int, ENGINE_SLOTS> link{};
     std::array<int, ENGINE_SLOTS> generation{};
     std::array<bool, ENGINE_SLOTS> allocated{};
+    // Voices stopped while the mixer had them: each is retired at the mixer's next block.
+    std::vector<MixerVoice*> stopping;
 };
 
 std::unique_ptr<EngineState> g_engine;
@@ -71,7 +79,13 @@ void Detach(MixerVoice* voice, bool finish) {
                                                     std::memory_order_relaxed)) {
         }
     }
-    if (!voice->inMixer) g_engine->mixer->DropIdleVoice(voice);
+    if (!voice->inMixer) {
+        g_engine->mixer->DropIdleVoice(voice);
+    } else if (finish) {
+        auto& stopping = g_engine->stopping;
+        if (std::find(stopping.begin(), stopping.end(), voice) == stopping.end())
+            stopping.push_back(voice);
+    }
 }
 
 // Called for every voice the mixer hands back: a temporary channel's handle is freed when
@@ -80,6 +94,12 @@ void ReclaimVoice(MixerVoice& voice) {
     const int slot = ValidSlot(voice.handle);
     if (slot && g_engine->voice[slot] == &voice) PushFreeSlot(slot);
     voice.handle = 0;
+    std::erase(g_engine->stopping, &voice);
+}
+
+// Whether a stopped voice still holds a sound that nothing else does.
+bool HoldsLastReference(const MixerVoice* voice) {
+    return voice->sound && voice->sound.use_count() == 1;
 }
 
 int16_t ToFixed16(float value) {
@@ -144,6 +164,18 @@ std::shared_ptr<MixerSound> EngineAdoptSound(int length, int bits, int channels,
 void EngineFreeSound(std::shared_ptr<MixerSound>& sound) {
     sound.reset();
     if (g_engine) g_engine->mixer->CollectRetired();
+}
+
+void EngineReleaseStopped() {
+    if (!g_engine) return;
+    EngineState& e = *g_engine;
+    e.mixer->CollectRetired();
+    const uint32_t start = SteadyMillisecs();
+    while (std::any_of(e.stopping.begin(), e.stopping.end(), HoldsLastReference) &&
+           SteadyMillisecs() - start < RELEASE_WAIT_MS) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        e.mixer->CollectRetired();
+    }
 }
 
 int EngineAllocChannel() {

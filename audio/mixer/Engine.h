@@ -33,6 +33,11 @@ std::shared_ptr<MixerSound> EngineAdoptSound(int length, int bits, int channels,
 // Drops the caller's reference; voices still playing the sound keep theirs.
 void EngineFreeSound(std::shared_ptr<MixerSound>& sound);
 
+// Waits (a mixer block or two, at most 100 ms) until the voices of stopped channels whose
+// sounds nothing else holds have been retired, and frees those sounds: a sound loaded right
+// after stopping another then never sits in memory beside it.
+void EngineReleaseStopped();
+
 // The first free slot with its generation advanced; 0 when none is free.
 int EngineAllocChannel();
 // Frees a valid handle's slot. A voice still playing on it plays on and is retired when it

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 #include "graphics/Pixmap.h"
@@ -149,6 +150,17 @@ bool TextureSizeAccepted(int width, int height) {
     GLint answer = 0;
     glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &answer);
     return answer != 0;
+}
+
+// Whether textures may have any size (OpenGL 2.0 and later, or the extension before it).
+bool NonPowerOfTwoTextures() {
+    static const bool supported = [] {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (version && std::atoi(version) >= 2) return true;
+        return extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two");
+    }();
+    return supported;
 }
 
 std::shared_ptr<TPixmap> AsUploadRows(const std::shared_ptr<TPixmap>& p) {
@@ -454,22 +466,60 @@ void TGLDraw2DDriver::DrawPoly(const std::vector<float>& xy, float handle_x, flo
     glEnd();
 }
 
+namespace {
+
+// Draws the w x h rectangle at (sx, sy) of an RGBA8888 pixmap with whole-pixel rows at window
+// position (x, y), through a texture of its own drawn texel for pixel and then deleted.
+void DrawPixelRect(const TPixmap& rows, int sx, int sy, int w, int h, float x, float y) {
+    int tw = w, th = h;
+    if (!NonPowerOfTwoTextures()) {
+        tw = NextPowerOfTwo(w);
+        th = NextPowerOfTwo(h);
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    g_state.glTexture = texture;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadRect(rows, sx, sy, w, h, 0, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+
+    const float x1 = x + float(w), y1 = y + float(h);
+    const float u1 = float(w) / float(tw), v1 = float(h) / float(th);
+    const BatchVertex quad[4] = {
+        {x, y, 0, 0, {255, 255, 255, 255}},
+        {x1, y, u1, 0, {255, 255, 255, 255}},
+        {x1, y1, u1, v1, {255, 255, 255, 255}},
+        {x, y1, 0, v1, {255, 255, 255, 255}},
+    };
+    g_state.batch.Add(BatchKey{texture, BLEND_SOLID}, quad);
+    Flush();
+    glDeleteTextures(1, &texture);
+    g_state.glTexture = 0;
+}
+
+}  // namespace
+
 void TGLDraw2DDriver::DrawPixmap(const std::shared_ptr<TPixmap>& pixmap, int x, int y) {
     if (!pixmap || pixmap->width <= 0 || pixmap->height <= 0) return;
     Flush();
-    ApplyTexture(0);
-    ApplyBlend(BLEND_SOLID);
-    std::shared_ptr<TPixmap> p = pixmap;
-    if (p->format != PIX_RGBA8888) p = p->Convert(PIX_RGBA8888);
-    p = YFlipPixmap(p);
-    // From the display's top-left corner, move the raster position without drawing so the
-    // lowest row lands on screen row y + height - 1.
-    glRasterPos2i(0, 0);
-    glBitmap(0, 0, 0, 0, static_cast<float>(x), static_cast<float>(-y - p->height), nullptr);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, p->pitch / 4);
-    glDrawPixels(p->width, p->height, GL_RGBA, GL_UNSIGNED_BYTE, p->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The pixels are drawn as textured quads in window coordinates (no origin, handle, matrix
+    // or colour; the scissor applies): the picture glDrawPixels would write, without the
+    // driver's pixel-path shader and the copy of the last picture it keeps (megabytes on a
+    // software renderer). Large pixmaps go in tiles.
+    const std::shared_ptr<TPixmap> rows = AsUploadRows(pixmap);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const int tile = std::clamp(static_cast<int>(largest), 64, 1024);
+    for (int sy = 0; sy < rows->height; sy += tile)
+        for (int sx = 0; sx < rows->width; sx += tile)
+            DrawPixelRect(*rows, sx, sy, std::min(tile, rows->width - sx),
+                          std::min(tile, rows->height - sy), float(x + sx), float(y + sy));
 }
 
 std::shared_ptr<TPixmap> TGLDraw2DDriver::GrabPixmap(int x, int y, int width, int height) {

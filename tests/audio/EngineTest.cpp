@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "audio/mixer/MixerVoice.h"
@@ -322,6 +324,50 @@ TEST_F(EngineTest, StoppedChannelIsSilentAndDead) {
     EngineSetChannelVolume(h, 1.0f);
     EXPECT_EQ(EngineChannelStatus(h), 0);
     EXPECT_EQ(FirstSound(Pull()), -1);
+}
+
+// A stopped voice is retired only at the mixer's next block; releasing waits for that, so the
+// stopped sound's memory is gone before another is read. The mixer here runs on a thread of
+// its own, as the device's callback does.
+TEST_F(EngineTest, ReleaseStoppedFreesTheStoppedSoundOnceTheMixerRetiresIt) {
+    auto sound = Dc16(1000, 4096);
+    std::weak_ptr<MixerSound> watch = sound;
+    const int h = EnginePlaySound(sound, 0, 0);
+    const int kept = EnginePlaySound(Dc16(10, 4096), 0, 0);  // its sound is held by the voice only
+    sound.reset();
+    PassStartDelay();
+    EXPECT_EQ(Pull()[0], 1010);
+    EngineStopChannel(h);
+
+    std::atomic<bool> released{false};
+    std::thread device([&] {
+        while (!released.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            output->Pull();
+        }
+    });
+    EngineReleaseStopped();
+    const bool freed = watch.expired();
+    released = true;
+    device.join();
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(EngineChannelStatus(kept), VOICE_LOOP);  // a channel still playing is untouched
+}
+
+// Without a mixer pulling blocks the wait ends by itself; the sound goes at the next block.
+TEST_F(EngineTest, ReleaseStoppedGivesUpWithoutAMixer) {
+    auto sound = Dc16(1000, 4096);
+    std::weak_ptr<MixerSound> watch = sound;
+    const int h = EnginePlaySound(sound, 0, 0);
+    sound.reset();
+    PassStartDelay();
+    Pull();
+    EngineStopChannel(h);
+    EngineReleaseStopped();
+    EXPECT_FALSE(watch.expired());
+    Pull();
+    EngineReleaseStopped();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(EngineTest, PausedVoiceHoldsItsPlace) {

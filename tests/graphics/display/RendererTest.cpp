@@ -387,6 +387,27 @@ TEST_F(RendererTest, DrawPixmapIgnoresOriginAndMatrixButNotTheScissor) {
     EXPECT_TRUE(Near(Screen(11, 41), {0, 0, 0}, 0));
 }
 
+// Every pixel lands unchanged, also where a pixmap wider than a texture tile is split.
+TEST_F(RendererTest, DrawPixmapCopiesEveryPixelAcrossTiles) {
+    const int width = 1100, height = 3, x = -60, y = 30;
+    auto p = CreatePixmap(width, height, PIX_RGB888);
+    auto colour = [](int px, int py) {
+        return Rgb{(px * 7 + py * 31) & 255, (px * 13) & 255, (px / 3 + py * 50) & 255};
+    };
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            const Rgb c = colour(px, py);
+            p->WritePixel(px, py, static_cast<int32_t>(0xFF000000u | c.r << 16 | c.g << 8 | c.b));
+        }
+    DrawPixmap(p, x, y);
+    auto g = GrabPixmap(0, y, 1024, height);
+    int wrong = 0;
+    for (int py = 0; py < height; ++py)
+        for (int sx = 0; sx < 1024; ++sx)
+            if (!Near(At(g, sx, py), colour(sx - x, py), 0)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
 // The game's way of cutting sprites: the sheet drawn with DrawPixmap, grabbed into images.
 TEST_F(RendererTest, GrabbedSpritesAreMaskedAndDrawBack) {
     AutoImageFlags(9);

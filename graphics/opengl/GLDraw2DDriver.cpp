@@ -26,6 +26,7 @@ struct RendererState {
     int glBlend = 0;  // 0 = unknown
     GLuint glTexture = 0;
     bool glTexturing = false;
+    const BatchVertex* arrays = nullptr;  // where the vertex arrays point
 
     int blend = 0;  // the current blend: of the next quads
     uint8_t color[4] = {0, 0, 0, 0};
@@ -82,21 +83,23 @@ void ApplyTexture(GLuint name) {
     s.glTexturing = true;
 }
 
-void DrawRun(const BatchKey& key, const uint32_t* indices, int count) {
+void DrawRun(const BatchKey& key, const BatchVertex* v, const uint32_t* indices, int count) {
     ApplyBlend(key.blend);
     ApplyTexture(key.texture);
+    if (g_state.arrays != v) {
+        glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->u);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), v->rgba);
+        g_state.arrays = v;
+    }
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
 }
 
 // Draws the waiting quads.
 void Flush() {
-    RendererState& s = g_state;
-    if (s.batch.Empty()) return;
-    const BatchVertex* v = s.batch.Vertices();
-    glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), v->rgba);
-    s.batch.Drain(DrawRun);
+    // The batch's arrays may have moved since the last drain.
+    g_state.arrays = nullptr;
+    g_state.batch.Drain(DrawRun);
 }
 
 // Queues a quad of four transformed corners with texture coordinates.

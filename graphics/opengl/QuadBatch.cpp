@@ -169,31 +169,34 @@ void QuadBatch::Schedule() {
 void QuadBatch::Drain(const DrawRun& draw) {
     const uint32_t n = static_cast<uint32_t>(_keys.size());
     if (n == 0) return;
-    if (_reorder && _keyTable.size() > 1) {
+    const bool reorder = _reorder && _keyTable.size() > 1;
+    if (reorder) {
         Schedule();
     } else {
         _order.resize(n);
         for (uint32_t i = 0; i < n; ++i) _order[i] = i;
     }
-
+    // The vertices go out in drawing order, so each run reads one contiguous stretch: a driver
+    // copies the index range of every draw from client memory, and runs of reordered quads
+    // would otherwise each span most of the frame's vertices.
+    const BatchVertex* vertices = _vertices.data();
+    if (reorder) {
+        _drawn.resize(_vertices.size());
+        for (uint32_t k = 0; k < n; ++k)
+            std::copy_n(&_vertices[size_t(_order[k]) * 4], 4, &_drawn[size_t(k) * 4]);
+        vertices = _drawn.data();
+    }
     // Each quad becomes the triangles (0, 1, 3) and (1, 2, 3): the split OpenGL makes of a quad
-    // itself, so the pixels are those of drawing it as one.
-    _indices.resize(static_cast<size_t>(n) * 6);
-    for (uint32_t k = 0; k < n; ++k) {
-        const uint32_t b = _order[k] * 4;
-        uint32_t* i = &_indices[static_cast<size_t>(k) * 6];
-        i[0] = b;
-        i[1] = b + 1;
-        i[2] = b + 3;
-        i[3] = b + 1;
-        i[4] = b + 2;
-        i[5] = b + 3;
+    // itself, so the pixels are those of drawing it as one. The pattern only ever grows.
+    for (uint32_t k = static_cast<uint32_t>(_indices.size() / 6); k < n; ++k) {
+        const uint32_t b = k * 4;
+        _indices.insert(_indices.end(), {b, b + 1, b + 3, b + 1, b + 2, b + 3});
     }
     uint32_t start = 0;
     for (uint32_t k = 1; k <= n; ++k) {
         if (k == n || _keys[_order[k]] != _keys[_order[start]]) {
-            draw(_keyTable[_keys[_order[start]]], &_indices[static_cast<size_t>(start) * 6],
-                 static_cast<int>((k - start) * 6));
+            draw(_keyTable[_keys[_order[start]]], vertices,
+                 &_indices[static_cast<size_t>(start) * 6], static_cast<int>((k - start) * 6));
             start = k;
         }
     }

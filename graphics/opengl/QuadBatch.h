@@ -26,13 +26,15 @@ struct BatchKey {
 // per quad.
 class QuadBatch {
   public:
-    // draw(key, indices, count): `count` indices (two triangles per quad) into Vertices().
-    using DrawRun = std::function<void(const BatchKey& key, const uint32_t* indices, int count)>;
+    // draw(key, vertices, indices, count): `count` indices (two triangles per quad) into
+    // `vertices`, the quads' vertices in drawing order; a run's indices are one contiguous
+    // range of them. Every run of one Drain gets the same `vertices`.
+    using DrawRun = std::function<void(const BatchKey& key, const BatchVertex* vertices,
+                                       const uint32_t* indices, int count)>;
 
     void Add(const BatchKey& key, const BatchVertex (&quad)[4]);
     bool Empty() const { return _keys.empty(); }
     int Count() const { return static_cast<int>(_keys.size()); }
-    const BatchVertex* Vertices() const { return _vertices.data(); }
 
     // Draws every quad through `draw` and empties the batch (its buffers keep their capacity).
     void Drain(const DrawRun& draw);
@@ -61,7 +63,8 @@ class QuadBatch {
 
     // Scheduling scratch, kept between frames.
     std::vector<uint32_t> _order;
-    std::vector<uint32_t> _indices;
+    std::vector<BatchVertex> _drawn;  // the vertices in drawing order, when reordered
+    std::vector<uint32_t> _indices;   // the triangle pattern of quad 0, 1, 2, ...
     std::vector<uint32_t> _edgeFrom, _edgeTo;
     std::vector<uint32_t> _succStart, _succ;
     std::vector<uint32_t> _pending;  // predecessors not yet drawn, per quad

@@ -14,6 +14,7 @@ namespace {
 struct Run {
     BatchKey key;
     std::vector<uint32_t> indices;
+    std::vector<float> x;  // the first corner's x of each quad, in drawing order
 };
 
 // An axis-aligned quad with corners (x, y) and (x + w, y + h).
@@ -25,9 +26,12 @@ void AddBox(QuadBatch& batch, uint32_t texture, int blend, float x, float y, flo
 
 std::vector<Run> Drain(QuadBatch& batch) {
     std::vector<Run> runs;
-    batch.Drain([&](const BatchKey& key, const uint32_t* indices, int count) {
-        runs.push_back({key, std::vector<uint32_t>(indices, indices + count)});
-    });
+    batch.Drain(
+        [&](const BatchKey& key, const BatchVertex* vertices, const uint32_t* indices, int count) {
+            Run run{key, std::vector<uint32_t>(indices, indices + count), {}};
+            for (int i = 0; i < count; i += 6) run.x.push_back(vertices[indices[i]].x);
+            runs.push_back(run);
+        });
     return runs;
 }
 
@@ -40,11 +44,15 @@ TEST(QuadBatchTest, QuadsApartAreGroupedByState) {
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].key, (BatchKey{1, 3}));
     EXPECT_EQ(runs[1].key, (BatchKey{2, 3}));
-    // Quads 0, 2, 4 then 1, 3, 5; each as the triangles (0, 1, 3) and (1, 2, 3).
-    const std::vector<uint32_t> first = {0, 1,  3,  1,  2,  3,  8,  9,  11,
-                                         9, 10, 11, 16, 17, 19, 17, 18, 19};
+    // Quads 0, 2, 4 then 1, 3, 5, their vertices in that order, each quad as the triangles
+    // (0, 1, 3) and (1, 2, 3); each run reads one contiguous stretch of vertices.
+    EXPECT_EQ(runs[0].x, (std::vector<float>{0, 40, 80}));
+    EXPECT_EQ(runs[1].x, (std::vector<float>{20, 60, 100}));
+    const std::vector<uint32_t> first = {0, 1, 3, 1, 2,  3,  4, 5,  7,
+                                         5, 6, 7, 8, 9, 11, 9, 10, 11};
     EXPECT_EQ(runs[0].indices, first);
-    EXPECT_EQ(runs[1].indices.size(), 18u);
+    ASSERT_EQ(runs[1].indices.size(), 18u);
+    EXPECT_EQ(runs[1].indices[0], 12u);
     EXPECT_TRUE(batch.Empty());
 }
 
@@ -134,10 +142,16 @@ TEST(QuadBatchTest, RandomScenesKeepEveryOverlapInOrder) {
             batch.Add(BatchKey{key, 3}, v);
             inOrder.Add(BatchKey{key, 3}, v);
         }
-        totalRuns += Drain(batch).size();
+        const auto runs = Drain(batch);
+        totalRuns += runs.size();
         totalPlainRuns += Drain(inOrder).size();
         const auto& order = batch.LastOrder();
         ASSERT_EQ(order.size(), static_cast<size_t>(n));
+        // The runs hand out each quad's own vertices, in the order drawn.
+        std::vector<float> drawnX;
+        for (const auto& run : runs) drawnX.insert(drawnX.end(), run.x.begin(), run.x.end());
+        ASSERT_EQ(drawnX.size(), order.size());
+        for (int k = 0; k < n; ++k) ASSERT_EQ(drawnX[k], quads[order[k]].x[0]) << k;
         std::vector<int> position(n, -1);
         for (int k = 0; k < n; ++k) {
             ASSERT_EQ(position[order[k]], -1);

@@ -48,8 +48,7 @@ TEST(QuadBatchTest, QuadsApartAreGroupedByState) {
     // (0, 1, 3) and (1, 2, 3); each run reads one contiguous stretch of vertices.
     EXPECT_EQ(runs[0].x, (std::vector<float>{0, 40, 80}));
     EXPECT_EQ(runs[1].x, (std::vector<float>{20, 60, 100}));
-    const std::vector<uint32_t> first = {0, 1, 3, 1, 2,  3,  4, 5,  7,
-                                         5, 6, 7, 8, 9, 11, 9, 10, 11};
+    const std::vector<uint32_t> first = {0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7, 8, 9, 11, 9, 10, 11};
     EXPECT_EQ(runs[0].indices, first);
     ASSERT_EQ(runs[1].indices.size(), 18u);
     EXPECT_EQ(runs[1].indices[0], 12u);

@@ -101,11 +101,11 @@ if [ "$which" = all ] || [ "$which" = tsan ]; then
         t0=$(date +%s)
         ok=1
         {
-            build-tsan/tests/audio_tests --gtest_filter='*Stress*' || ok=0
+            build-tsan/tests/audio_tests --gtest_filter='*Stress*:*ReleaseStopped*' || ok=0
             build-tsan/tests/reliability/reliability_stress_tests || ok=0
         } >build-tsan.test.log 2>&1
         if [ $ok = 1 ] && ! grep -q 'ThreadSanitizer' build-tsan.test.log; then
-            line="tsan: $(grep -cE '^\[       OK \]' build-tsan.test.log) stress tests passed"
+            line="tsan: $(grep -cE '^\[       OK \]' build-tsan.test.log) threaded tests passed"
         else
             status=1
             grep -E 'FAILED|WARNING: ThreadSanitizer|SUMMARY' build-tsan.test.log | head -30

@@ -82,9 +82,8 @@ void Detach(MixerVoice* voice, bool finish) {
     if (!voice->inMixer) {
         g_engine->mixer->DropIdleVoice(voice);
     } else if (finish) {
-        auto& stopping = g_engine->stopping;
-        if (std::find(stopping.begin(), stopping.end(), voice) == stopping.end())
-            stopping.push_back(voice);
+        // Each voice is taken off its channel once: its slot moves on or is freed here.
+        g_engine->stopping.push_back(voice);
     }
 }
 

@@ -171,6 +171,18 @@ std::shared_ptr<TPixmap> AsUploadRows(const std::shared_ptr<TPixmap>& p) {
     return p;
 }
 
+// A new texture, bound, clamped to its edges on both axes and filtered as given.
+GLuint NewBoundTexture(GLint magFilter, GLint minFilter) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    return texture;
+}
+
 // Sends the width x height rectangle at (sx, sy) of an RGBA8888 pixmap with whole-pixel rows
 // as the sub-image at (dx, dy) of level 0, skipping the rest of each row.
 void UploadRect(const TPixmap& rows, int sx, int sy, int width, int height, int dx, int dy) {
@@ -244,20 +256,10 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
         tex = src->format == PIX_RGBA8888 ? src : src->Convert(PIX_RGBA8888);
     }
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (flags & IMG_FILTERED) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
-    }
+    const GLuint texture =
+        (flags & IMG_FILTERED)
+            ? NewBoundTexture(GL_LINEAR, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+            : NewBoundTexture(GL_NEAREST, mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     for (int level = 0, lw = tw, lh = th;; ++level) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (!mipmapped || (lw == 1 && lh == 1)) break;
@@ -479,14 +481,8 @@ void DrawPixelRect(const TPixmap& rows, int sx, int sy, int w, int h, float x, f
         tw = NextPowerOfTwo(w);
         th = NextPowerOfTwo(h);
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLuint texture = NewBoundTexture(GL_NEAREST, GL_NEAREST);
     g_state.glTexture = texture;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     UploadRect(rows, sx, sy, w, h, 0, 0);

@@ -199,7 +199,50 @@ void Upload(int level, const std::shared_ptr<TPixmap>& p) {
                     GL_UNSIGNED_BYTE, rows->pixels);
 }
 
+// A side of `count` texels [first, first + count) of an image, shown over the image's span
+// [from, to) in texels.
+struct SideCut {
+    int first, count;
+    float from, to;
+};
+
+// How a side of n texels is cut into textures. Between 1024 and 2048 (not a power of two), a
+// texture of the next power of two would be mostly padding: the side becomes the 1024 texels
+// below the rest, and the rest with the last of those texels again, seamed in the middle of
+// that texel, so that filtering on either side of the seam reads the very texels it would read
+// in one texture. Otherwise the side is whole.
+std::vector<SideCut> CutSide(int n) {
+    constexpr int kPiece = 1024;
+    if (n <= kPiece || n >= 2 * kPiece) return {{0, n, 0.0f, static_cast<float>(n)}};
+    const float seam = static_cast<float>(kPiece) - 0.5f;
+    return {{0, kPiece, 0.0f, seam}, {kPiece - 1, n - kPiece + 1, seam, static_cast<float>(n)}};
+}
+
 }  // namespace
+
+// A frame of pieces, each a frame of its own over its cut of the image, showing only its span.
+std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPieces(const std::shared_ptr<TPixmap>& src,
+                                                               int flags) {
+    auto frame = std::make_shared<TGLImageFrame>();
+    frame->seq = GraphicsSeq();
+    const float w = static_cast<float>(src->width), h = static_cast<float>(src->height);
+    for (const SideCut& cy : CutSide(src->height)) {
+        for (const SideCut& cx : CutSide(src->width)) {
+            auto piece =
+                CreateFromPixmap(src->Window(cx.first, cy.first, cx.count, cy.count), flags);
+            // The piece's texture coordinates per texel, from its u1 / v1 over the whole cut.
+            const float du = piece->u1 / static_cast<float>(cx.count);
+            const float dv = piece->v1 / static_cast<float>(cy.count);
+            piece->u0 = (cx.from - static_cast<float>(cx.first)) * du;
+            piece->u1 = (cx.to - static_cast<float>(cx.first)) * du;
+            piece->v0 = (cy.from - static_cast<float>(cy.first)) * dv;
+            piece->v1 = (cy.to - static_cast<float>(cy.first)) * dv;
+            frame->pieces.push_back(
+                {std::move(piece), cx.from / w, cy.from / h, cx.to / w, cy.to / h});
+        }
+    }
+    return frame;
+}
 
 TGLImageFrame::~TGLImageFrame() {
     // At process exit the display may already be gone; the textures go with the process.
@@ -215,7 +258,18 @@ TGLImageFrame::~TGLImageFrame() {
 }
 
 void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty) {
-    AddQuad(name, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
+    if (pieces.empty()) {
+        AddQuad(name, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
+        return;
+    }
+    // Neighbouring pieces compute their shared edge from the same fraction, so the edge is
+    // the same line for both and every pixel along it is drawn once.
+    auto at = [](float from, float to, float s) { return s == 1 ? to : from + (to - from) * s; };
+    for (const Piece& p : pieces) {
+        const TGLImageFrame& f = *p.frame;
+        AddQuad(f.name, at(x0, x1, p.s0), at(y0, y1, p.t0), at(x0, x1, p.s1), at(y0, y1, p.t1), tx,
+                ty, f.u0, f.v0, f.u1, f.v1);
+    }
 }
 
 std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
@@ -236,9 +290,14 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
     if (w != src->width || h != src->height) src = ResizePixmap(src, w, h);
 
     const bool mipmapped = (flags & IMG_MIPMAPPED) != 0;
+    if (!mipmapped && w == source->width && h == source->height &&
+        (CutSide(w).size() > 1 || CutSide(h).size() > 1)) {
+        return CreateFromPieces(src, flags);
+    }
     // Pad to the texture size, smearing the last column and row one texel outward so that
-    // filtering at the image's edge never reaches undefined texels. Without mipmaps the pieces
-    // are sent straight from the source (below) instead of through a texture-sized pixmap.
+    // filtering at the image's edge never reaches undefined texels. Without mipmaps the image
+    // and its smeared edges are sent straight from the source (below) instead of through a
+    // texture-sized pixmap.
     const bool padded = w < tw || h < th;
     std::shared_ptr<TPixmap> tex;
     if (padded && !mipmapped) {

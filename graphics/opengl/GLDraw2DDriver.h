@@ -24,11 +24,24 @@ class TGLImageFrame : public TImageFrame {
     uint32_t name = 0;
     int seq = 0;  // GraphicsSeq when the frame was made; 0 keeps the texture forever
 
+    // A frame whose texture would be mostly padding is made of pieces instead, each drawn
+    // onto its part of the frame, given as fractions of the frame's width and height; such a
+    // frame has no texture of its own (`name` 0).
+    struct Piece {
+        std::shared_ptr<TGLImageFrame> frame;
+        float s0, t0, s1, t1;
+    };
+    std::vector<Piece> pieces;
+
     void Draw(float x0, float y0, float x1, float y1, float tx, float ty) override;
 
     // Runs with the shared context current. Throws RuntimeError("Unable to calculate tex size")
     // when OpenGL refuses even a 1 x 1 texture.
     static std::shared_ptr<TGLImageFrame> CreateFromPixmap(const std::shared_ptr<TPixmap>& src,
+                                                           int flags);
+
+  private:
+    static std::shared_ptr<TGLImageFrame> CreateFromPieces(const std::shared_ptr<TPixmap>& src,
                                                            int flags);
 };
 

@@ -291,6 +291,122 @@ TEST_F(RendererTest, PaddedTexturesSmearTheirEdges) {
     }
 }
 
+// An image between 1024 and 2048 texels on a side is made of pieces that hold far fewer texels
+// than one texture padded to 2048, and drawn turned, scaled and translucent it gives the
+// picture of one texture of its exact size: no seam shows and no pixel is drawn twice.
+TEST_F(RendererTest, LargeFramesAreSeamlessPieces) {
+    struct Case {
+        int width, height;
+        float rotation, scale;
+        size_t pieces;
+        int paddedTexels;
+    };
+    const Case cases[] = {{1100, 40, 12, 0.9f, 2, 2048 * 64},
+                          {36, 1030, 80, 0.7f, 2, 64 * 2048},
+                          {1090, 1030, 33, 0.6f, 4, 2048 * 2048}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto p = CreatePixmap(c.width, c.height, PIX_RGBA8888);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                p->WritePixel(x, y,
+                              static_cast<int32_t>(0xFF000000u | ((x * 7) & 0xFF) << 16 |
+                                                   ((y * 5) & 0xFF) << 8 | ((x + y) & 0xFF)));
+            }
+        }
+        auto image = LoadImage(p, IMG_FILTERED);
+        MidHandleImage(image);
+        auto frame = std::dynamic_pointer_cast<TGLImageFrame>(image->Frame(0));
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->pieces.size(), c.pieces);
+        int texels = 0;
+        auto gl = GLGraphicsDriver();
+        gl->SwapSharedContext();
+        for (const auto& piece : frame->pieces) {
+            GLint tw = 0, th = 0;
+            glBindTexture(GL_TEXTURE_2D, piece.frame->name);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+            EXPECT_LE(tw, 1024);
+            EXPECT_LE(th, 1024);
+            texels += tw * th;
+        }
+        gl->SwapSharedContext();
+        EXPECT_LT(texels, c.paddedTexels * 6 / 10);
+
+        SetClsColor(90, 90, 90);
+        Cls();
+        SetBlend(BLEND_ALPHA);
+        SetAlpha(0.6f);
+        SetTransform(c.rotation, c.scale, c.scale);
+        DrawImage(image, 512, 384);
+        auto t = TDraw2DGraphics::Current();
+        const float ix = t->tform_ix, iy = t->tform_iy, jx = t->tform_jx, jy = t->tform_jy;
+        SetTransform(0, 1, 1);
+        SetAlpha(1);
+        auto drawn = GrabPixmap(0, 0, 1024, 768);
+
+        // The same image as one texture of its exact size, clamped at its edges, as one quad.
+        Cls();
+        GrabPixmap(0, 0, 1, 1);  // leaves every earlier draw done
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, p->pitch / 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.width, c.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     p->pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_ALPHA_TEST);
+        glColor4ub(255, 255, 255, static_cast<GLubyte>(0.6f * 255.0f));
+        const float x0 = -image->handle_x, y0 = -image->handle_y;
+        const float x1 = static_cast<float>(c.width) + x0, y1 = static_cast<float>(c.height) + y0;
+        auto vertex = [&](float x, float y, float u, float v) {
+            glTexCoord2f(u, v);
+            glVertex2f(x * ix + y * iy + 512, x * jx + y * jy + 384);
+        };
+        glBegin(GL_QUADS);
+        vertex(x0, y0, 0, 0);
+        vertex(x1, y0, 1, 0);
+        vertex(x1, y1, 1, 1);
+        vertex(x0, y1, 0, 1);
+        glEnd();
+        auto whole = GrabPixmap(0, 0, 1024, 768);
+        glDeleteTextures(1, &texture);
+        GLDraw2DDriver()->ResetGLContext(TDraw2DGraphics::Current());
+        SetClsColor(0, 0, 0);
+
+        // Pixels on the image's outline may go either way: its edges are made of the pieces'
+        // edges, each turned with its own rounding.
+        const float det = ix * jy - iy * jx, margin = 1.5f / c.scale;
+        auto onOutline = [&](int x, int y) {
+            const float sx = static_cast<float>(x) + 0.5f - 512;
+            const float sy = static_cast<float>(y) + 0.5f - 384;
+            const float lx = (jy * sx - iy * sy) / det, ly = (ix * sy - jx * sx) / det;
+            auto across = [&](float v, float lo, float hi) {
+                return v > lo - margin && v < hi + margin;
+            };
+            auto at = [&](float v, float edge) { return std::fabs(v - edge) < margin; };
+            return (across(ly, y0, y1) && (at(lx, x0) || at(lx, x1))) ||
+                   (across(lx, x0, x1) && (at(ly, y0) || at(ly, y1)));
+        };
+        int differing = 0;
+        for (int y = 0; y < 768; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                if (!onOutline(x, y) && !Near(At(drawn, x, y), At(whole, x, y), 2)) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_FALSE(Near(At(drawn, 512, 384), {90, 90, 90}, 0));
+    }
+}
+
 TEST_F(RendererTest, FlagsChooseFilteringAndMipmaps) {
     struct Case {
         int flags;

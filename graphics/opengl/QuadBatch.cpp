@@ -56,7 +56,8 @@ void QuadBatch::Clear() {
 }
 
 // Every pair (earlier, later) of quads whose boxes meet, found through a coarse grid over the
-// quads' extent. Touching boxes count as meeting.
+// quads' extent. Boxes that only touch do not meet: the rasteriser's fill rule gives the
+// pixels on a line between two quads to one of them only.
 void QuadBatch::FindOverlaps() {
     const size_t n = _keys.size();
     _edgeFrom.clear();
@@ -91,7 +92,8 @@ void QuadBatch::FindOverlaps() {
                     if (_stamp[j] == i) continue;
                     _stamp[j] = i;
                     const Box& b = _boxes[j];
-                    if (a.maxx < b.minx || a.maxy < b.miny || a.minx > b.maxx || a.miny > b.maxy) {
+                    if (a.maxx <= b.minx || a.maxy <= b.miny || a.minx >= b.maxx ||
+                        a.miny >= b.maxy) {
                         continue;
                     }
                     _edgeFrom.push_back(j);

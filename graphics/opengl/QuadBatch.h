@@ -20,10 +20,10 @@ struct BatchKey {
 };
 
 // Collects the quads of a frame in drawing order and hands them out in runs of equal state.
-// Quads are only moved past each other when their bounding boxes are apart, so no pixel sees
-// its fragments in another order and the picture is exactly that of drawing one by one; the
-// gain is fewer state changes and draw calls, which is what a software rasteriser pays most for
-// per quad.
+// Quads are only moved past each other when their bounding boxes are apart or only touch, so
+// no pixel sees its fragments in another order and the picture is exactly that of drawing one
+// by one; the gain is fewer state changes and draw calls, which is what a software rasteriser
+// pays most for per quad.
 class QuadBatch {
   public:
     // draw(key, vertices, indices, count): `count` indices (two triangles per quad) into

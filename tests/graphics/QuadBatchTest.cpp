@@ -64,7 +64,10 @@ TEST(QuadBatchTest, OverlapsKeepTheirOrder) {
     const Case cases[] = {
         {"apart", 100, 10, 2},
         {"between, apart from both", 11, 28, 2},
-        {"touching both", 10, 30, 3},  // touching counts as meeting
+        // Boxes that only touch share no pixel: the fill rule gives the pixels on a shared
+        // edge to one side.
+        {"touching both", 10, 30, 2},
+        {"overlapping both by a hair", 9.999f, 30.002f, 3},
         {"overlapping both", 5, 40, 3},
     };
     for (const Case& c : cases) {
@@ -167,7 +170,7 @@ TEST(QuadBatchTest, RandomScenesKeepEveryOverlapInOrder) {
                 float ax0, ay0, ax1, ay1, bx0, by0, bx1, by1;
                 box(i, ax0, ay0, ax1, ay1);
                 box(j, bx0, by0, bx1, by1);
-                const bool meet = !(ax1 < bx0 || bx1 < ax0 || ay1 < by0 || by1 < ay0);
+                const bool meet = !(ax1 <= bx0 || bx1 <= ax0 || ay1 <= by0 || by1 <= ay0);
                 if (meet) {
                     ASSERT_LT(position[i], position[j]) << "scene " << scene;
                 }

@@ -681,6 +681,60 @@ TEST_F(RendererTest, ReorderedQuadsDrawTheSamePicture) {
     EXPECT_FALSE(Near(At(reordered, 150, 150), {40, 60, 80}, 0));
 }
 
+// Tiles that only touch, with shared edges through pixel centres, are regrouped by texture,
+// and the picture is still that of drawing them in order: no pixel on a shared edge is drawn
+// by both tiles.
+TEST_F(RendererTest, TouchingQuadsRegroupExactly) {
+    std::vector<std::shared_ptr<TImage>> images;
+    for (int t = 0; t < 4; ++t) {
+        auto p = CreatePixmap(8, 8, PIX_RGBA8888);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const uint32_t alpha = static_cast<uint32_t>(96 + (x * 29 + y * 17 + t * 41) % 128);
+                p->WritePixel(x, y,
+                              static_cast<int32_t>(alpha << 24 | (50 + 60 * t) << 16 |
+                                                   (x * 30) << 8 | (y * 30)));
+            }
+        }
+        images.push_back(LoadImage(p, t % 2 ? IMG_FILTERED : 0));
+    }
+    auto scene = [&] {
+        SetBlend(BLEND_SOLID);
+        SetColor(30, 40, 50);
+        DrawRect(0, 0, 200, 200);
+        SetColor(255, 255, 255);
+        SetBlend(BLEND_ALPHA);
+        // Tiles 7.5 x 6.5 pixels: every other shared edge runs through pixel centres. A second
+        // layer, half a tile off, covers the first.
+        SetTransform(0, 0.9375f, 0.8125f);
+        for (int layer = 0; layer < 2; ++layer) {
+            for (int j = 0; j < 24; ++j) {
+                for (int i = 0; i < 20; ++i) {
+                    const float x = 0.5f + 7.5f * static_cast<float>(i) + 3.75f * layer;
+                    const float y = 0.5f + 6.5f * static_cast<float>(j) + 3.25f * layer;
+                    DrawImage(images[2 * layer + (i + j) % 2], x, y);
+                }
+            }
+        }
+        SetTransform(0, 1, 1);
+        return GrabPixmap(0, 0, 200, 200);
+    };
+    GLDraw2DDriver()->SetReorderQuads(false);
+    auto inOrder = scene();
+    Cls();
+    GLDraw2DDriver()->SetReorderQuads(true);
+    auto reordered = scene();
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const Rgb a = At(inOrder, x, y), b = At(reordered, x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(Near(At(reordered, 20, 20), {30, 40, 50}, 0));
+}
+
 // Runs last in the suite: reopening the display makes a new context.
 TEST_F(RendererTest, ZImagesSurviveClosingAndReopeningTheDisplay) {
     auto image = LoadImage(Filled(8, 8, 0xFFFFC000u), 0);

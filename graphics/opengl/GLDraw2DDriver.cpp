@@ -207,10 +207,10 @@ struct SideCut {
 };
 
 // How a side of n texels is cut into textures. Between 1024 and 2048 (not a power of two), a
-// texture of the next power of two would be mostly padding: the side becomes the 1024 texels
-// below the rest, and the rest with the last of those texels again, seamed in the middle of
-// that texel, so that filtering on either side of the seam reads the very texels it would read
-// in one texture. Otherwise the side is whole.
+// texture of the next power of two would be mostly padding: the side becomes its first 1024
+// texels, and the rest together with the last of those texels, seamed in the middle of that
+// shared texel, so that filtering on either side of the seam reads the very texels it would
+// read in one texture. Otherwise the side is whole.
 std::vector<SideCut> CutSide(int n) {
     constexpr int kPiece = 1024;
     if (n <= kPiece || n >= 2 * kPiece) return {{0, n, 0.0f, static_cast<float>(n)}};
@@ -290,6 +290,8 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
     if (w != src->width || h != src->height) src = ResizePixmap(src, w, h);
 
     const bool mipmapped = (flags & IMG_MIPMAPPED) != 0;
+    // Smaller levels of pieces would not match those of the whole along the seams, so only
+    // frames without mipmaps are cut.
     if (!mipmapped && w == source->width && h == source->height &&
         (CutSide(w).size() > 1 || CutSide(h).size() > 1)) {
         return CreateFromPieces(src, flags);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "graphics/Draw2D.h"
@@ -47,6 +48,33 @@ std::shared_ptr<TPixmap> Filled(int width, int height, uint32_t argb) {
     auto p = CreatePixmap(width, height, PIX_RGBA8888);
     p->ClearPixels(static_cast<int32_t>(argb));
     return p;
+}
+
+// The number of pixels whose colour differs between two pictures of the same size.
+int DifferingPixels(const std::shared_ptr<TPixmap>& a, const std::shared_ptr<TPixmap>& b) {
+    int differing = 0;
+    for (int y = 0; y < a->height; ++y) {
+        for (int x = 0; x < a->width; ++x) {
+            const Rgb p = At(a, x, y), q = At(b, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++differing;
+        }
+    }
+    return differing;
+}
+
+// A scene drawn with its quads in drawing order and again regrouped by the renderer: the
+// regrouped picture and how many of its pixels differ from the one drawn in order.
+struct Regrouped {
+    std::shared_ptr<TPixmap> picture;
+    int differing;
+};
+Regrouped DrawRegrouped(const std::function<std::shared_ptr<TPixmap>()>& scene) {
+    GLDraw2DDriver()->SetReorderQuads(false);
+    auto inOrder = scene();
+    Cls();
+    GLDraw2DDriver()->SetReorderQuads(true);
+    auto reordered = scene();
+    return {reordered, DifferingPixels(inOrder, reordered)};
 }
 
 class RendererTest : public ::testing::Test {
@@ -609,14 +637,7 @@ TEST_F(RendererTest, BatchedQuadsMatchImmediateQuads) {
     auto immediate = GrabPixmap(0, 0, 200, 200);
     // The renderer must not trust what it last sent after OpenGL was used behind its back.
     GLDraw2DDriver()->ResetGLContext(TDraw2DGraphics::Current());
-    int differing = 0;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 200; ++x) {
-            const Rgb a = At(batched, x, y), b = At(immediate, x, y);
-            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(DifferingPixels(batched, immediate), 0);
     // Something was drawn at all.
     EXPECT_FALSE(Near(At(batched, 37, 42), {0, 0, 0}, 0));
 }
@@ -665,20 +686,9 @@ TEST_F(RendererTest, ReorderedQuadsDrawTheSamePicture) {
         SetAlpha(1);
         return GrabPixmap(0, 0, 320, 320);
     };
-    GLDraw2DDriver()->SetReorderQuads(false);
-    auto inOrder = scene();
-    Cls();
-    GLDraw2DDriver()->SetReorderQuads(true);
-    auto reordered = scene();
-    int differing = 0;
-    for (int y = 0; y < 320; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const Rgb a = At(inOrder, x, y), b = At(reordered, x, y);
-            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
-        }
-    }
-    EXPECT_EQ(differing, 0);
-    EXPECT_FALSE(Near(At(reordered, 150, 150), {40, 60, 80}, 0));
+    const Regrouped regrouped = DrawRegrouped(scene);
+    EXPECT_EQ(regrouped.differing, 0);
+    EXPECT_FALSE(Near(At(regrouped.picture, 150, 150), {40, 60, 80}, 0));
 }
 
 // Tiles that only touch, with shared edges through pixel centres, are regrouped by texture,
@@ -719,20 +729,9 @@ TEST_F(RendererTest, TouchingQuadsRegroupExactly) {
         SetTransform(0, 1, 1);
         return GrabPixmap(0, 0, 200, 200);
     };
-    GLDraw2DDriver()->SetReorderQuads(false);
-    auto inOrder = scene();
-    Cls();
-    GLDraw2DDriver()->SetReorderQuads(true);
-    auto reordered = scene();
-    int differing = 0;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 200; ++x) {
-            const Rgb a = At(inOrder, x, y), b = At(reordered, x, y);
-            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
-        }
-    }
-    EXPECT_EQ(differing, 0);
-    EXPECT_FALSE(Near(At(reordered, 20, 20), {30, 40, 50}, 0));
+    const Regrouped regrouped = DrawRegrouped(scene);
+    EXPECT_EQ(regrouped.differing, 0);
+    EXPECT_FALSE(Near(At(regrouped.picture, 20, 20), {30, 40, 50}, 0));
 }
 
 // Runs last in the suite: reopening the display makes a new context.

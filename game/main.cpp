@@ -11,6 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 #include "platform/RuntimeError.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -26,6 +27,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    zestrons::KeepLargeBlocksOffHeap();
     RegisterEmbeddedFiles();
 
     zestrons::GameOptions options;

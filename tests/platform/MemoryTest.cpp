@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -33,6 +34,22 @@ TEST(Memory, LargeBlocksStayMappedAfterALargerOneIsFreed) {
     const size_t mapped = mallinfo2().hblkhd - before;
     std::free(block);
     EXPECT_GE(mapped, size_t{1} << 20);
+#endif
+}
+
+TEST(Memory, TheHeapKeepsFreedSpaceAtItsTop) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "needs glibc's own allocator";
+#else
+    KeepLargeBlocksOffHeap();
+    // Two megabytes of small blocks, like a frame's worth of the renderer's scene memory.
+    const size_t before = mallinfo2().arena;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2048; i++) blocks.push_back(Touched(1000));
+    const size_t grown = mallinfo2().arena;
+    ASSERT_GT(grown, before + (1 << 20));
+    for (void* block : blocks) std::free(block);
+    EXPECT_EQ(mallinfo2().arena, grown);
 #endif
 }
 

@@ -13,10 +13,10 @@ namespace zestrons {
 // loader buffer then leaves a hole between the driver's small long-lived blocks, and the heap
 // keeps the hole's pages: over a ten-minute game resident memory crept up by some 15 MB.
 // Setting the mapping threshold fixes it at its default: blocks of 128 KB and more are mapped
-// when the heap has no room for them. Setting it would also fix the trim threshold at 128 KB,
-// so that the heap gave back the renderer's frame memory at the end of every frame and faulted
+// when the heap has no room for them. That also fixes the trim threshold, at 128 KB, and the
+// heap would then give back the renderer's frame memory at the end of every frame and fault
 // it in again at the next (some 30,000 page faults a second, and lost frames); up to 32 MB of
-// free space at the heap's top is kept instead.
+// free space at the top is kept instead.
 void KeepLargeBlocksOffHeap() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__GLIBC__)
+// The settings are glibc's; the sanitizers bring allocators of their own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define ZESTRONS_GLIBC_ALLOCATOR 1
 #include <malloc.h>
 #endif
 
@@ -23,7 +25,7 @@ void* Touched(size_t size) {
 }
 
 TEST(Memory, LargeBlocksStayMappedAfterALargerOneIsFreed) {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if !defined(ZESTRONS_GLIBC_ALLOCATOR)
     GTEST_SKIP() << "needs glibc's own allocator";
 #else
     KeepLargeBlocksOffHeap();
@@ -38,7 +40,7 @@ TEST(Memory, LargeBlocksStayMappedAfterALargerOneIsFreed) {
 }
 
 TEST(Memory, TheHeapKeepsFreedSpaceAtItsTop) {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if !defined(ZESTRONS_GLIBC_ALLOCATOR)
     GTEST_SKIP() << "needs glibc's own allocator";
 #else
     KeepLargeBlocksOffHeap();

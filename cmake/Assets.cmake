@@ -1,6 +1,9 @@
 # The game's generated assets. Provides:
 #   zestrons_assets          target that generates every file below
-#   ZESTRONS_EMBEDDED_FILES  the four files built into the program (font, logo, background, sheet)
+#   ZESTRONS_EMBEDDED_FILES  the files built into the program: font, logo, background, sheet and
+#                            the window's icon
+#   ZESTRONS_ICON_DIR        the icons at every size, <n>x<n>.png, made from the logo's emblem
+#   ZESTRONS_ICON_SIZES      those sizes
 #   ZESTRONS_DATA_FILES      the eighteen WAV files in ${CMAKE_BINARY_DIR}/data
 #   ZESTRONS_FONT_SOURCE     the Debian font file copied in as 256bytes.ttf
 #   ZESTRONS_LETTERING_FONT  the Debian font the generator draws the artwork's lettering with
@@ -34,9 +37,16 @@ file(MAKE_DIRECTORY ${ZESTRONS_ASSET_DIR} ${ZESTRONS_DATA_DIR})
 set(ZESTRONS_IMAGE_FILES
     ${ZESTRONS_ASSET_DIR}/logo.png ${ZESTRONS_ASSET_DIR}/burger_bg.png
     ${ZESTRONS_ASSET_DIR}/burger_sf1.png)
+set(ZESTRONS_ICON_DIR ${ZESTRONS_ASSET_DIR}/icons)
+set(ZESTRONS_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(ZESTRONS_ICON_FILES ${ZESTRONS_ICON_DIR}/icon.png)
+foreach(size ${ZESTRONS_ICON_SIZES})
+  list(APPEND ZESTRONS_ICON_FILES ${ZESTRONS_ICON_DIR}/${size}x${size}.png)
+endforeach()
 set(ZESTRONS_EMBEDDED_FILES
     ${ZESTRONS_ASSET_DIR}/256bytes.ttf ${ZESTRONS_ASSET_DIR}/logo.png
-    ${ZESTRONS_ASSET_DIR}/burger_bg.png ${ZESTRONS_ASSET_DIR}/burger_sf1.png)
+    ${ZESTRONS_ASSET_DIR}/burger_bg.png ${ZESTRONS_ASSET_DIR}/burger_sf1.png
+    ${ZESTRONS_ICON_DIR}/icon.png)
 
 set(ZESTRONS_EFFECT_FILES)
 foreach(name thrust burghit newlvl smartbomb hyperspc death shootmine shootrocket armageddon
@@ -62,6 +72,12 @@ add_custom_command(
   DEPENDS zestrons_assetgen ${ZESTRONS_LETTERING_FONT}
   COMMENT "Drawing the sprite sheet, background and logo")
 add_custom_command(
+  OUTPUT ${ZESTRONS_ICON_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZESTRONS_ICON_DIR}
+  COMMAND zestrons_assetgen icons ${ZESTRONS_ICON_DIR}
+  DEPENDS zestrons_assetgen
+  COMMENT "Drawing the icons")
+add_custom_command(
   OUTPUT ${ZESTRONS_EFFECT_FILES}
   COMMAND zestrons_assetgen effects ${ZESTRONS_DATA_DIR}
   DEPENDS zestrons_assetgen
@@ -71,7 +87,8 @@ add_custom_command(
   COMMAND zestrons_assetgen music ${PROJECT_SOURCE_DIR}/assets/music ${ZESTRONS_DATA_DIR}
   DEPENDS zestrons_assetgen ${ZESTRONS_MUSIC_SCORES}
   COMMENT "Rendering the music tracks")
-add_custom_target(zestrons_assets ALL DEPENDS ${ZESTRONS_EMBEDDED_FILES} ${ZESTRONS_DATA_FILES})
+add_custom_target(zestrons_assets ALL
+  DEPENDS ${ZESTRONS_EMBEDDED_FILES} ${ZESTRONS_ICON_FILES} ${ZESTRONS_DATA_FILES})
 
 add_custom_target(preview
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/preview

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "game/globals.h"
+#include "game/install.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/RuntimeError.h"
@@ -83,6 +84,10 @@ std::string user_hiscore_path() {
 int read_settings() {
     int first = 0;
     std::string dir = CurrentDir();
+    // The settings sit above the program's own folder, also when the data folder of an
+    // install is the working directory.
+    std::string program = ExecutableDir();
+    if (!program.empty()) ChangeDir(program);
     ChangeDir("..");
     if (FileType("config\\settings.cfg") != 0) {
         try {
@@ -104,18 +109,25 @@ int read_settings() {
 
 int hiscore_file(int save, int reset) {
     if (reset != 0) player.best = 0;
+    // An install keeps the best score only in the user's data directory; a copy beside its
+    // "data" folder keeps it there unless the folder cannot be written.
+    bool own_file = !running_installed();
     if (save != 0 || reset != 0) {
-        std::string error = write_best("data", player.best);
-        if (error.empty()) return 0;
-        // An installed, read-only copy keeps the best score in the user's data directory.
+        std::string error;
+        if (own_file) {
+            error = write_best("data", player.best);
+            if (error.empty()) return 0;
+        }
         std::string user = user_hiscore_path();
         if (!user.empty()) {
             std::string user_error =
                 write_best(std::filesystem::path(user).parent_path(), player.best);
             if (user_error.empty()) return 0;
-            error += "; " + user + ": " + user_error;
+            error += (error.empty() ? "" : "; ") + user + ": " + user_error;
         }
-        Warn("cannot save the best score to data/hiscore.dat: " + error);
+        Warn(std::string("cannot save the best score") +
+             (own_file ? " to data/hiscore.dat: " : ": ") +
+             (error.empty() ? "no home folder" : error));
         return 0;
     }
 
@@ -123,7 +135,7 @@ int hiscore_file(int save, int reset) {
     int best = 0;
     bool found = false;
     int value = 0;
-    if (read_best(kHiscorePath, value)) {
+    if (own_file && read_best(kHiscorePath, value)) {
         best = value;
         found = true;
     }

@@ -9,6 +9,7 @@
 #include "game/resources.h"
 #include "game/sfx.h"
 #include "game/signals.h"
+#include "game/window.h"
 #include "graphics/Draw2D.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -62,6 +63,7 @@ bool game_startup(const GameOptions& options) {
     terminate_requested = 0;
 
     SetAppTitle("Zestrons");
+    set_window_icon();
     read_settings();
     if (timer_hz != 0) {
         frame_timer = CreateTimer(static_cast<float>(timer_hz));
@@ -100,6 +102,7 @@ void logo_begin() {
 }
 
 bool logo_frame() {
+    handle_fullscreen_key();
     draw_background(0);
     SetBlend(BLEND_ALPHA);
     SetAlpha(logo_fade);
@@ -150,6 +153,7 @@ void game_enter_loop() {
 }
 
 bool game_frame() {
+    handle_fullscreen_key();
     if (in_menu) {
         draw_background(0);
         SetBlend(BLEND_MASK);

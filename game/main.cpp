@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/files.h"
+#include "game/install.h"
 #include "game/loop.h"
 #include "game/resources.h"
 #include "game/signals.h"
@@ -20,9 +21,12 @@ void RegisterEmbeddedFiles();
 namespace {
 
 const char* const kUsage =
-    "usage: zestrons [--windowed] [--help]\n"
-    "  --windowed  play in a 1024 x 768 window instead of full screen\n"
-    "  --help      show this text\n";
+    "usage: zestrons [--fullscreen | --windowed] [--version] [--help]\n"
+    "  --fullscreen  play full screen (the default)\n"
+    "  --windowed    play in a 1024 x 768 window instead of full screen\n"
+    "  --version     show the version\n"
+    "  --help        show this text\n"
+    "F11 or Alt+Enter switches between full screen and a window while playing.\n";
 
 }  // namespace
 
@@ -34,17 +38,22 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--windowed") == 0) {
             options.depth = 0;
+        } else if (std::strcmp(argv[i], "--fullscreen") == 0) {
+            options.depth = zestrons::GameOptions{}.depth;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("zestrons %s\n", ZESTRONS_VERSION);
+            return 0;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
         } else {
-            std::fprintf(stderr, "usage: zestrons [--windowed] [--help] (unknown option %s)\n",
-                         argv[i]);
+            std::fprintf(stderr, "zestrons: unknown option %s\n%s", argv[i], kUsage);
             return 2;
         }
     }
 
     zestrons::ChangeToExecutableDir(argv[0]);
+    zestrons::enter_data_folder();
     // The pictures and sounds of the start-up are read while SDL starts and the display opens.
     zestrons::prefetch_startup_files();
     // Every way out of main waits for it: the loaders it uses are torn down with the statics.
@@ -53,7 +62,8 @@ int main(int argc, char** argv) {
     } prefetch_done;
 
     std::string error;
-    auto backend = zestrons::CreateSdlBackend(&error);
+    // The desktop entry's name: window managers match the window to it (StartupWMClass).
+    auto backend = zestrons::CreateSdlBackend(&error, "io.github.zestrons.Zestrons");
     if (!backend) {
         zestrons::Warn("no display: " + error);
         return 1;

@@ -133,7 +133,10 @@ std::shared_ptr<TSound> load_sound(const std::string& path, int flags) {
     } else {
         sound = LoadSound(path, flags);
     }
-    if (!sound) {
+    // Without a data folder at all, start-up has said so in one line: its files are not
+    // named one by one.
+    bool no_folder = FileType("data") != FILETYPE_DIR;
+    if (!sound && !no_folder) {
         std::string shown = path;
         std::replace(shown.begin(), shown.end(), '\\', '/');
         std::string reason = FileType(path) == 0 ? "no such file" : "not a WAV file it can play";

@@ -49,6 +49,10 @@ void TDraw2DGraphics::GetSettings(int& width, int& height, int& depth, int& hert
     }
 }
 
+bool TDraw2DGraphics::SetFullScreen(bool fullScreen) {
+    return _graphics && _graphics->SetFullScreen(fullScreen);
+}
+
 void TDraw2DGraphics::Close() {
     if (g_current.get() == this) ClearCurrent();
     if (!_graphics) return;

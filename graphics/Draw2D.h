@@ -57,6 +57,8 @@ class TDraw2DGraphics : public TGraphics {
     std::shared_ptr<TGraphicsDriver> Driver() override;
     void GetSettings(int& width, int& height, int& depth, int& hertz, int& flags) override;
     void Close() override;
+    // The display underneath switches; the drawing state is kept as it is.
+    bool SetFullScreen(bool fullScreen) override;
 
     // Pushes the whole record to the driver.
     virtual void Validate();

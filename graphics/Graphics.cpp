@@ -33,6 +33,7 @@ struct DisplayState {
     int flipHook = 0;
     bool endAtExit = false;
     std::string appTitle;
+    std::shared_ptr<TPixmap> appIcon;
 };
 
 DisplayState& State() {
@@ -316,12 +317,36 @@ bool SoftwarePacing() {
     return State().softwarePacing;
 }
 
+int SetGraphicsFullScreen(int fullScreen) {
+    auto& s = State();
+    if (!s.opened) return 0;
+    if (!s.opened->SetFullScreen(fullScreen != 0)) return 0;
+    if (s.current == s.opened) s.opened->GetSettings(s.width, s.height, s.depth, s.hertz, s.flags);
+    return 1;
+}
+
+int GraphicsFullScreen() {
+    auto& s = State();
+    if (!s.opened) return 0;
+    int width, height, depth, hertz, flags;
+    s.opened->GetSettings(width, height, depth, hertz, flags);
+    return depth != 0 ? 1 : 0;
+}
+
 void SetAppTitle(const std::string& title) {
     State().appTitle = title;
 }
 
 const std::string& AppTitle() {
     return State().appTitle;
+}
+
+void SetAppIcon(const std::shared_ptr<TPixmap>& icon) {
+    State().appIcon = icon;
+}
+
+const std::shared_ptr<TPixmap>& AppIcon() {
+    return State().appIcon;
 }
 
 }  // namespace zestrons

@@ -15,6 +15,7 @@ constexpr int GFX_STENCILBUFFER = 16;
 constexpr int GFX_ACCUMBUFFER = 32;
 
 class TGraphicsDriver;
+class TPixmap;
 
 // An open graphics context: one display surface made by a driver.
 class TGraphics {
@@ -24,6 +25,9 @@ class TGraphics {
     // Width and height are the requested drawing size, depth 0 for a window.
     virtual void GetSettings(int& width, int& height, int& depth, int& hertz, int& flags) = 0;
     virtual void Close() = 0;
+    // Switches the open context between full screen and a window in place: its size,
+    // drawing state and textures stay. False where the driver or system cannot.
+    virtual bool SetFullScreen(bool) { return false; }
 };
 
 // One display mode of the primary display.
@@ -101,8 +105,18 @@ int FlipHook();
 // Whether Flip currently paces frames in software (after Graphics has decided).
 bool SoftwarePacing();
 
+// Switches the display opened by Graphics between full screen and a window (1) or leaves
+// it as it is (0: no display, or the system refused). The field stays the same size and is
+// shown letterboxed; GraphicsDepth follows (0 in a window).
+int SetGraphicsFullScreen(int fullScreen);
+// 1 while the display opened by Graphics covers the screen.
+int GraphicsFullScreen();
+
 // The application title, used for the window caption.
 void SetAppTitle(const std::string& title);
 const std::string& AppTitle();
+// The application icon, given to windows opened from now on; null for none.
+void SetAppIcon(const std::shared_ptr<TPixmap>& icon);
+const std::shared_ptr<TPixmap>& AppIcon();
 
 }  // namespace zestrons

@@ -11,6 +11,7 @@ namespace zestrons {
 namespace {
 
 std::string g_launchDir;
+std::string g_executableDir;
 
 bool IsDriveRoot(const std::string& p) {
     return p.size() == 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
@@ -73,9 +74,16 @@ void ChangeToExecutableDir(const char* argv0) {
         exe = argv0;
     }
     size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return;  // started from the current directory
+    if (slash == std::string::npos) {  // started from the current directory
+        g_executableDir = g_launchDir;
+        return;
+    }
     std::string dir = slash == 0 ? "/" : exe.substr(0, slash);
-    ChangeDir(dir);
+    if (ChangeDir(dir)) g_executableDir = CurrentDir();
+}
+
+std::string ExecutableDir() {
+    return g_executableDir;
 }
 
 std::string LaunchDir() {

@@ -22,6 +22,8 @@ int ChangeDir(const std::string& path);
 // Records the launch directory, then makes the directory holding the running executable
 // the working directory, so relative data paths resolve beside the program.
 void ChangeToExecutableDir(const char* argv0);
+// The directory holding the executable as ChangeToExecutableDir found it; empty before it.
+std::string ExecutableDir();
 // The working directory at the time of ChangeToExecutableDir (the current one before it).
 std::string LaunchDir();
 

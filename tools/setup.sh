@@ -1,5 +1,5 @@
 # Installs the Debian packages Zestrons needs, only those that are missing.
-# Usage (sourced or run): tools/setup.sh play|test
+# Usage (sourced or run): tools/setup.sh play|package|test
 set -euo pipefail
 
 zestrons_packages() {
@@ -12,6 +12,14 @@ zestrons_packages() {
     # Packages the asset generators and the embedded font come from.
     if [ -f "$root/assets/debian-packages.txt" ]; then
         grep -v '^\s*#' "$root/assets/debian-packages.txt" | tr '\n' ' '
+    fi
+    # Building the Debian package (tools/package.sh); the tests build and check it too.
+    if [ "$purpose" = package ] || [ "$purpose" = test ]; then
+        echo git dpkg-dev debhelper lintian
+    fi
+    if [ "$purpose" = test ]; then
+        # The desktop tests: validators, X window properties, Wayland under weston.
+        echo desktop-file-utils appstream groff-base weston
     fi
     if [ "$purpose" = test ]; then
         echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/Pixmap.h"
 #include "platform/Backend.h"
 #include "platform/RuntimeError.h"
 
@@ -21,6 +22,7 @@ struct GLContextRecord {
     int width = 0;
     int height = 0;
     int depth = 0;
+    int fullDepth = 0;  // the depth reported while full screen
     int hertz = 0;
     int flags = 0;
     std::unique_ptr<GLWindow> window;
@@ -244,6 +246,11 @@ void TGLGraphics::GetSettings(int& width, int& height, int& depth, int& hertz, i
     flags = _context->flags;
 }
 
+bool TGLGraphics::SetFullScreen(bool fullScreen) {
+    if (!_context) return false;
+    return _driver->SetRecordFullScreen(_context, fullScreen);
+}
+
 void TGLGraphics::Close() {
     if (!_context) return;
     _driver->CloseRecord(_context);
@@ -300,6 +307,17 @@ std::shared_ptr<TGraphics> TGLGraphicsDriver::CreateGraphics(int width, int heig
     request.depthBits = (flags & GFX_DEPTHBUFFER) ? 1 : 0;
     request.stencilBits = (flags & GFX_STENCILBUFFER) ? 1 : 0;
     request.accumBits = (flags & GFX_ACCUMBUFFER) ? 1 : 0;
+    if (const std::shared_ptr<TPixmap>& icon = AppIcon()) {
+        std::shared_ptr<TPixmap> rgba = icon->Convert(PIX_RGBA8888);
+        if (rgba && rgba->width > 0 && rgba->height > 0) {
+            request.iconWidth = rgba->width;
+            request.iconHeight = rgba->height;
+            request.iconRgba.resize(size_t(rgba->width) * rgba->height * 4);
+            for (int y = 0; y < rgba->height; ++y)
+                std::memcpy(&request.iconRgba[size_t(y) * rgba->width * 4], rgba->PixelPtr(0, y),
+                            size_t(rgba->width) * 4);
+        }
+    }
     std::unique_ptr<GLWindow> window = backend.CreateGLWindow(request);
     if (!window) {
         MakeRecordCurrent(_current);
@@ -311,6 +329,7 @@ std::shared_ptr<TGraphics> TGLGraphicsDriver::CreateGraphics(int width, int heig
     record->width = width;
     record->height = height;
     record->depth = depth;
+    record->fullDepth = depth != 0 ? depth : 32;
     record->hertz = hertz;
     record->flags = flags;
     record->window = std::move(window);
@@ -395,6 +414,29 @@ void TGLGraphicsDriver::CloseRecord(GLContextRecord* record) {
             MakeRecordCurrent(_current);
         }
     }
+}
+
+bool TGLGraphicsDriver::SetRecordFullScreen(GLContextRecord* record, bool fullScreen) {
+    auto it = std::find_if(_records.begin(), _records.end(),
+                           [&](const auto& r) { return r.get() == record; });
+    if (it == _records.end()) return false;
+    if (!record->window->SetFullScreen(fullScreen)) return false;
+    record->kind = fullScreen ? KIND_FULLSCREEN : KIND_WINDOWED;
+    record->depth = fullScreen ? record->fullDepth : 0;
+    // The window's size has changed (or will, once the system is done): from the next frame
+    // on the field is drawn offscreen and shown letterboxed, so no frame is drawn at the
+    // old size into the new window.
+    if (!record->frameBuffer) {
+        bool elsewhere = record != _current || _sharedCurrent;
+        bool sharedWasCurrent = _sharedCurrent;
+        if (elsewhere) record->window->MakeCurrent();
+        SwitchToFrameBuffer(*record);
+        if (elsewhere) {
+            MakeRecordCurrent(_current);
+            if (sharedWasCurrent && GetBackend().MakeSharedContextCurrent()) _sharedCurrent = true;
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<TGLGraphicsDriver> GLGraphicsDriver() {

@@ -26,6 +26,7 @@ class TGLGraphics : public TGraphics {
     std::shared_ptr<TGraphicsDriver> Driver() override;
     void GetSettings(int& width, int& height, int& depth, int& hertz, int& flags) override;
     void Close() override;
+    bool SetFullScreen(bool fullScreen) override;
 
     // The native record, null after Close.
     detail::GLContextRecord* Record() const { return _context; }
@@ -65,6 +66,8 @@ class TGLGraphicsDriver : public TGraphicsDriver,
 
     // Closes a record (used by TGLGraphics::Close).
     void CloseRecord(detail::GLContextRecord* record);
+    // Switches a record's window between full screen and a window (TGLGraphics::SetFullScreen).
+    bool SetRecordFullScreen(detail::GLContextRecord* record, bool fullScreen);
 
   private:
     void MakeRecordCurrent(detail::GLContextRecord* record);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/Event.h"
+#include "platform/Keys.h"
 #include "platform/sdl/KeyCodes.h"
 #include "platform/sdl/SdlSession.h"
 
@@ -250,6 +251,18 @@ class SdlBackend : public Backend {
         if (IsModifierKey(event.keysym.scancode)) _mods = ModifierMask(event.keysym.mod);
         int key = VirtualKeyFromScancode(event.keysym.scancode);
         if (key == 0) return;
+        // Alt+Enter is the other full-screen key: it reaches the game as F11 (down and up),
+        // so it neither skips the logo nor starts a game as Enter would.
+        bool enter = event.keysym.scancode == SDL_SCANCODE_RETURN ||
+                     event.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+        if (enter) {
+            if (event.type == SDL_KEYDOWN && !event.repeat)
+                _enterIsFullScreenKey = (event.keysym.mod & KMOD_ALT) != 0;
+            if (_enterIsFullScreenKey) {
+                key = KEY_F11;
+                if (event.type == SDL_KEYUP) _enterIsFullScreenKey = false;
+            }
+        }
         if (event.type == SDL_KEYUP) {
             EmitOSEvent(EVENT_KEYUP, key, _mods, 0, 0);
             return;
@@ -289,14 +302,15 @@ class SdlBackend : public Backend {
     std::shared_ptr<SdlSession> _session;
     detail::SdlJoystick _joystick;
     int _mods = 0;
+    bool _enterIsFullScreenKey = false;  // the Enter key held went down with Alt
     std::map<int, SDL_TimerID> _timers;
     int _nextTimer = 1;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
-    auto session = SdlSession::Start(error);
+std::unique_ptr<Backend> CreateSdlBackend(std::string* error, const std::string& windowClass) {
+    auto session = SdlSession::Start(error, windowClass);
     if (!session) return nullptr;
     if (gTimerEventType.load() == 0) {
         Uint32 type = SDL_RegisterEvents(1);

@@ -26,7 +26,7 @@ bool DefaultWaylandSocketExists() {
 
 }  // namespace
 
-std::shared_ptr<SdlSession> SdlSession::Start(std::string* error) {
+std::shared_ptr<SdlSession> SdlSession::Start(std::string* error, const std::string& windowClass) {
     auto fail = [&](const std::string& reason) {
         if (error) *error = reason;
         return std::shared_ptr<SdlSession>();
@@ -42,6 +42,11 @@ std::shared_ptr<SdlSession> SdlSession::Start(std::string* error) {
         if (!x11 && !wayland) return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
         std::string drivers = x11 ? (wayland ? "x11,wayland" : "x11") : "wayland";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (!windowClass.empty()) {
+        // Read by SDL's X11 and Wayland drivers when they start; the user's own wins.
+        setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 0);
     }
     // Losing focus in full screen must not minimise the window: the game only pauses.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -73,12 +78,18 @@ std::shared_ptr<SdlSession> SdlSession::Start(std::string* error) {
 
     // A joystick service that cannot start only means there is no joystick.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) {
+        // Beside the program, or in the data folder of an install.
         if (char* base = SDL_GetBasePath()) {
-            std::string mappings = std::string(base) + "gamecontrollerdb.txt";
+            std::string dir = base;
             SDL_free(base);
-            struct stat st;
-            if (stat(mappings.c_str(), &st) == 0)
-                SDL_GameControllerAddMappingsFromFile(mappings.c_str());
+            for (const char* place : {"", "../share/zestrons/"}) {
+                std::string mappings = dir + place + "gamecontrollerdb.txt";
+                struct stat st;
+                if (stat(mappings.c_str(), &st) == 0) {
+                    SDL_GameControllerAddMappingsFromFile(mappings.c_str());
+                    break;
+                }
+            }
         }
     }
     return std::shared_ptr<SdlSession>(new SdlSession());
@@ -127,7 +138,9 @@ std::unique_ptr<GLWindow> SdlSession::CreateGLWindow(const std::shared_ptr<SdlSe
                              SDL_GL_ACCUM_ALPHA_SIZE})
         SDL_GL_SetAttribute(accum, request.accumBits);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    // Resizable: the field is shown letterboxed in whatever size the player gives it.
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     int x = 32, y = 32, width = request.width, height = request.height;
     if (request.fullScreen) {
         // Cover the display at its own resolution; the field is shown letterboxed. The
@@ -146,14 +159,26 @@ std::unique_ptr<GLWindow> SdlSession::CreateGLWindow(const std::shared_ptr<SdlSe
     }
     SDL_Window* window = SDL_CreateWindow(request.title.c_str(), x, y, width, height, flags);
     if (!window) return nullptr;
+    SDL_SetWindowMinimumSize(window, std::min(request.width, 320), std::min(request.height, 240));
+    if (request.iconWidth > 0 && request.iconHeight > 0 &&
+        request.iconRgba.size() == size_t(request.iconWidth) * request.iconHeight * 4) {
+        // SDL only reads the pixels while setting the icon.
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(request.iconRgba.data()), request.iconWidth, request.iconHeight,
+            32, request.iconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (!context) {
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    auto result =
-        std::make_unique<SdlGLWindow>(self, window, context, request.width, request.height);
+    auto result = std::make_unique<SdlGLWindow>(self, window, context, request.width,
+                                                request.height, request.fullScreen);
     _windows.push_back(result.get());
     SDL_RaiseWindow(window);
     UpdateMouseWindow();
@@ -224,12 +249,13 @@ void SdlSession::MoveMouse(int x, int y) {
 }
 
 SdlGLWindow::SdlGLWindow(std::shared_ptr<SdlSession> session, SDL_Window* window,
-                         SDL_GLContext context, int fieldW, int fieldH)
+                         SDL_GLContext context, int fieldW, int fieldH, bool fullScreen)
     : _session(std::move(session)),
       _window(window),
       _context(context),
       _fieldW(fieldW),
-      _fieldH(fieldH) {}
+      _fieldH(fieldH),
+      _fullScreen(fullScreen) {}
 
 SdlGLWindow::~SdlGLWindow() {
     _session->ForgetWindow(this);
@@ -251,6 +277,38 @@ bool SdlGLWindow::SetSwapInterval(int interval) {
 
 void SdlGLWindow::SwapBuffers() {
     SDL_GL_SwapWindow(_window);
+}
+
+bool SdlGLWindow::SetFullScreen(bool fullScreen) {
+    if (fullScreen == _fullScreen) return true;
+    int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0) display = 0;
+    if (fullScreen) {
+        // As at creation: borderless at the display's size first, so the window covers the
+        // display even where no window manager carries out the full-screen request.
+        SDL_SetWindowBordered(_window, SDL_FALSE);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowPosition(_window, bounds.x, bounds.y);
+            SDL_SetWindowSize(_window, bounds.w, bounds.h);
+        }
+        if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            SDL_SetWindowBordered(_window, SDL_TRUE);
+            SDL_SetWindowSize(_window, _fieldW, _fieldH);
+            return false;
+        }
+    } else {
+        if (SDL_SetWindowFullscreen(_window, 0) != 0) return false;
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+        SDL_SetWindowSize(_window, _fieldW, _fieldH);
+        SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    _fullScreen = fullScreen;
+    SDL_RaiseWindow(_window);
+    // The pointer's mapping follows the new size at once, before the system reports it.
+    _session->UpdateMouseWindow();
+    return true;
 }
 
 }  // namespace zestrons::detail

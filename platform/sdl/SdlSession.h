@@ -18,7 +18,10 @@ class SdlGLWindow;
 class SdlSession {
   public:
     // Starts SDL; null with a one-line reason when there is no display.
-    static std::shared_ptr<SdlSession> Start(std::string* error);
+    // `windowClass` names the program to the desktop (the X11 window class and the Wayland
+    // application id) unless the user's environment already does.
+    static std::shared_ptr<SdlSession> Start(std::string* error,
+                                             const std::string& windowClass = {});
     ~SdlSession();
     SdlSession(const SdlSession&) = delete;
     SdlSession& operator=(const SdlSession&) = delete;
@@ -57,7 +60,7 @@ class SdlSession {
 class SdlGLWindow : public GLWindow {
   public:
     SdlGLWindow(std::shared_ptr<SdlSession> session, SDL_Window* window, SDL_GLContext context,
-                int fieldW, int fieldH);
+                int fieldW, int fieldH, bool fullScreen);
     ~SdlGLWindow() override;
     SdlGLWindow(const SdlGLWindow&) = delete;
     SdlGLWindow& operator=(const SdlGLWindow&) = delete;
@@ -66,6 +69,8 @@ class SdlGLWindow : public GLWindow {
     void DrawableSize(int& width, int& height) override;
     bool SetSwapInterval(int interval) override;
     void SwapBuffers() override;
+    bool SetFullScreen(bool fullScreen) override;
+    bool FullScreen() override { return _fullScreen; }
 
     SDL_Window* Window() const { return _window; }
     int FieldWidth() const { return _fieldW; }
@@ -76,6 +81,7 @@ class SdlGLWindow : public GLWindow {
     SDL_Window* _window;
     SDL_GLContext _context;
     int _fieldW, _fieldH;
+    bool _fullScreen;
 };
 
 // Opens the default audio output over SDL; null when none opens.

@@ -223,6 +223,40 @@ TEST(Logo, HasAlphaAndFitsTheScreen) {
     EXPECT_GT(opaque, logo.w * logo.h / 20);
 }
 
+std::vector<char> Bytes(const fs::path& p);
+
+// The icons: each size square with transparent corners and the burger planet filling the
+// middle; even at 16 pixels the bun's orange and the lettuce's green stay apart instead of
+// blurring into one colour, and the window's icon is the 64-pixel one.
+TEST(Icons, EverySizeShowsTheBurgerPlanet) {
+    auto near = [](const uint8_t* p, int r, int g, int b) {
+        return p[3] > 200 && std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 120;
+    };
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        SCOPED_TRACE(size);
+        std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
+        Rgba icon = LoadPng(kAssetDir + "/icons/" + name);
+        ASSERT_EQ(icon.w, size);
+        ASSERT_EQ(icon.h, size);
+        for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+            EXPECT_LT(icon.At(x, y)[3], 40) << "corner " << x << "," << y;
+        const uint8_t* centre = icon.At(size / 2, size / 2);
+        EXPECT_EQ(centre[3], 255);
+        int opaque = 0, bun = 0, lettuce = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                opaque += icon.At(x, y)[3] == 255;
+                bun += near(icon.At(x, y), 245, 165, 70);
+                lettuce += near(icon.At(x, y), 110, 200, 60);
+            }
+        EXPECT_GT(opaque, size * size / 6);
+        EXPECT_GT(bun, size * size / 40) << "no orange top bun";
+        EXPECT_GE(lettuce, std::max(2, size * size / 400)) << "no green lettuce";
+    }
+    EXPECT_TRUE(Bytes(fs::path(kAssetDir) / "icons/icon.png") ==
+                Bytes(fs::path(kAssetDir) / "icons/64x64.png"));
+}
+
 // ---- sounds ---------------------------------------------------------------------------------
 
 struct Wav {
@@ -399,7 +433,9 @@ TEST(Generator, SameSourcesGiveTheSameBytes) {
     ASSERT_EQ(RunCommand({gen, "images", ZESTRONS_TEST_FONT, dir.string()}), 0);
     ASSERT_EQ(RunCommand({gen, "effects", dir.string()}), 0);
     ASSERT_EQ(RunCommand({gen, "music", ZESTRONS_TEST_SCORES, dir.string(), "panic"}), 0);
-    for (const char* f : {"burger_sf1.png", "burger_bg.png", "logo.png"})
+    ASSERT_EQ(RunCommand({gen, "icons", (dir / "icons").string()}), 0);
+    for (const char* f : {"burger_sf1.png", "burger_bg.png", "logo.png", "icons/16x16.png",
+                          "icons/512x512.png", "icons/icon.png"})
         EXPECT_TRUE(Bytes(dir / f) == Bytes(fs::path(kAssetDir) / f)) << f << " differs";
     std::vector<std::string> sounds(std::begin(kEffects), std::end(kEffects));
     sounds.push_back("panic");

@@ -40,5 +40,12 @@ void PlaceSprite(Picture& sheet, const Canvas& sprite, int x0, int y0, Finish fi
 Picture MakeSpriteSheet(const Lettering& font);
 Picture MakeBackground();
 Picture MakeLogo(const Lettering& font);
+// The emblem of the logo (a burger planet, with its orbit ring when `ring`) centred at
+// (cx, cy), k times the logo's size.
+void DrawEmblem(Canvas& c, float cx, float cy, float k, bool ring);
+// The program's icon, size x size pixels with transparency.
+Picture MakeIcon(int size);
+// The sizes the icon is made at.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 
 }  // namespace zestrons::assetgen

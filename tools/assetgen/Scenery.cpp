@@ -142,69 +142,87 @@ Picture MakeBackground() {
     return pic;
 }
 
-// The start-up logo: an emblem of a burger planet in orbit and the crew's name, on transparency.
-Picture MakeLogo(const Lettering& font) {
-    const int W = 640, H = 360;
-    Canvas c(W, H);
-    const float cx = 320, cy = 130;
-    // Orbit ring behind the planet.
-    Mask orbitBack = Ellipse(W, H, cx, cy, 150, 38, -12);
-    orbitBack.Subtract(Ellipse(W, H, cx, cy, 143, 32, -12));
+// The emblem of the logo and the program's icon: a burger planet, with an orbit ring when
+// `ring` is set. Sizes are those of the logo times k; strokes never get thinner than a
+// pixel can show.
+void DrawEmblem(Canvas& c, float cx, float cy, float k, bool ring) {
+    const int W = c.Width(), H = c.Height();
     Mask front = RoundRect(W, H, 0, cy, W, H, 0);
-    Mask glow = Circle(W, H, cx, cy, 92).Blurred(22);
+    Mask glow = Circle(W, H, cx, cy, 92 * k).Blurred(22 * k);
     c.Glow(glow, Rgb8(90, 140, 255), 0.55f);
-    Mask back = orbitBack;
-    back.Subtract(front);
-    c.Fill(back, Rgb8(120, 200, 255), 0.7f);
+    if (ring) {
+        // Orbit ring behind the planet.
+        Mask orbitBack = Ellipse(W, H, cx, cy, 150 * k, 38 * k, -12);
+        orbitBack.Subtract(Ellipse(W, H, cx, cy, 143 * k, 32 * k, -12));
+        Mask back = orbitBack;
+        back.Subtract(front);
+        c.Fill(back, Rgb8(120, 200, 255), 0.7f);
+    }
     // The planet: a round burger.
-    Mask planet = Circle(W, H, cx, cy, 80);
-    c.Fill(planet.Dilated(3), Ink());
+    Mask planet = Circle(W, H, cx, cy, 80 * k);
+    c.Fill(planet.Dilated(std::max(3 * k, 0.8f)), Ink());
     c.Fill(planet, Rgb8(120, 60, 30));
     auto band = [&](float y0, float y1, const Paint& p) {
         Mask m = planet;
         m.Intersect(RoundRect(W, H, 0, y0, W, y1, 0));
         c.Fill(m, p);
     };
-    band(0, cy - 8,
-         Radial({cx - 30, cy - 60}, 130, 110,
+    band(0, cy - 8 * k,
+         Radial({cx - 30 * k, cy - 60 * k}, 130 * k, 110 * k,
                 {{0, Rgb8(255, 225, 150)}, {0.4f, Rgb8(245, 165, 70)}, {1, Rgb8(170, 90, 30)}}));
-    band(cy - 8, cy + 6,
-         Linear({0, cy - 8}, {0, cy + 6}, {{0, Rgb8(160, 240, 90)}, {1, Rgb8(50, 150, 40)}}));
-    band(cy + 6, cy + 14, Solid(Rgb8(255, 205, 40)));
-    band(cy + 14, cy + 40,
-         Linear({0, cy + 14}, {0, cy + 40}, {{0, Rgb8(140, 75, 40)}, {1, Rgb8(80, 40, 22)}}));
-    band(cy + 40, H,
-         Linear({0, cy + 40}, {0, cy + 80}, {{0, Rgb8(240, 160, 70)}, {1, Rgb8(160, 85, 30)}}));
-    for (float y : {cy - 8, cy + 6, cy + 14, cy + 40}) {
+    band(cy - 8 * k, cy + 6 * k,
+         Linear({0, cy - 8 * k}, {0, cy + 6 * k},
+                {{0, Rgb8(160, 240, 90)}, {1, Rgb8(50, 150, 40)}}));
+    band(cy + 6 * k, cy + 14 * k, Solid(Rgb8(255, 205, 40)));
+    band(cy + 14 * k, cy + 40 * k,
+         Linear({0, cy + 14 * k}, {0, cy + 40 * k},
+                {{0, Rgb8(140, 75, 40)}, {1, Rgb8(80, 40, 22)}}));
+    band(cy + 40 * k, H,
+         Linear({0, cy + 40 * k}, {0, cy + 80 * k},
+                {{0, Rgb8(240, 160, 70)}, {1, Rgb8(160, 85, 30)}}));
+    // Dark lines between the layers, where they are wide enough not to swallow the layers.
+    for (float y : {cy - 8 * k, cy + 6 * k, cy + 14 * k, cy + 40 * k}) {
+        if (k < 0.25f) break;
         Mask line = planet;
-        line.Intersect(RoundRect(W, H, 0, y - 1.2f, W, y + 1.2f, 0));
+        line.Intersect(RoundRect(W, H, 0, y - 1.2f * k, W, y + 1.2f * k, 0));
         c.Fill(line, Ink(), 0.8f);
     }
     Random rnd(99);
     // Sesame seeds spread over the top bun, kept apart from each other.
     std::vector<Vec2> seeds;
     for (int tries = 0; tries < 400 && seeds.size() < 16; ++tries) {
-        Vec2 p{cx + rnd.Range(-66, 66), cy + rnd.Range(-74, -18)};
-        if (std::hypot(p.x - cx, p.y - cy) > 70) continue;
+        Vec2 p{cx + rnd.Range(-66, 66) * k, cy + rnd.Range(-74, -18) * k};
+        if (std::hypot(p.x - cx, p.y - cy) > 70 * k) continue;
         bool clear = true;
-        for (Vec2 q : seeds) clear = clear && std::hypot(p.x - q.x, p.y - q.y) > 17;
+        for (Vec2 q : seeds) clear = clear && std::hypot(p.x - q.x, p.y - q.y) > 17 * k;
         if (!clear) continue;
         seeds.push_back(p);
-        Mask seed = Ellipse(W, H, p.x, p.y, 5, 2.6f, rnd.Range(-40, 40));
-        c.Fill(seed.Dilated(1.0f), Rgb8(150, 80, 30), 0.7f);
+        Mask seed = Ellipse(W, H, p.x, p.y, 5 * k, 2.6f * k, rnd.Range(-40, 40));
+        c.Fill(seed.Dilated(1.0f * k), Rgb8(150, 80, 30), 0.7f);
         c.Fill(seed, Rgb8(255, 248, 225));
     }
     // Shade the sphere: light from the upper left.
     Mask shade = planet;
-    shade.Subtract(Circle(W, H, cx - 22, cy - 24, 92).Blurred(14));
+    shade.Subtract(Circle(W, H, cx - 22 * k, cy - 24 * k, 92 * k).Blurred(14 * k));
     c.Fill(shade, Rgb8(20, 10, 40), 0.55f);
-    Mask orbitFront = Ellipse(W, H, cx, cy, 150, 38, -12);
-    orbitFront.Subtract(Ellipse(W, H, cx, cy, 143, 32, -12));
-    orbitFront.Intersect(front);
-    c.Fill(orbitFront.Dilated(1.5f), Ink(), 0.8f);
-    c.Fill(orbitFront,
-           Linear({cx - 150, 0}, {cx + 150, 0},
-                  {{0, Rgb8(80, 160, 255)}, {0.5f, Rgb8(220, 250, 255)}, {1, Rgb8(80, 160, 255)}}));
+    if (ring) {
+        Mask orbitFront = Ellipse(W, H, cx, cy, 150 * k, 38 * k, -12);
+        orbitFront.Subtract(Ellipse(W, H, cx, cy, 143 * k, 32 * k, -12));
+        orbitFront.Intersect(front);
+        c.Fill(orbitFront.Dilated(std::max(1.5f * k, 0.5f)), Ink(), 0.8f);
+        c.Fill(orbitFront, Linear({cx - 150 * k, 0}, {cx + 150 * k, 0},
+                                  {{0, Rgb8(80, 160, 255)},
+                                   {0.5f, Rgb8(220, 250, 255)},
+                                   {1, Rgb8(80, 160, 255)}}));
+    }
+}
+
+// The start-up logo: an emblem of a burger planet in orbit and the crew's name, on transparency.
+Picture MakeLogo(const Lettering& font) {
+    const int W = 640, H = 360;
+    Canvas c(W, H);
+    const float cx = 320;
+    DrawEmblem(c, cx, 130, 1, true);
     // Name and tag line.
     Lettering::Style st;
     st.tracking = 6;
@@ -223,6 +241,28 @@ Picture MakeLogo(const Lettering& font) {
     Picture pic = MakePicture(W, H, 4);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
+            Rgba p = c.Pixel(x, y);
+            uint8_t* d = pic.At(x, y);
+            d[0] = To8(p.r);
+            d[1] = To8(p.g);
+            d[2] = To8(p.b);
+            d[3] = To8(p.a);
+            if (d[3] == 0) d[0] = d[1] = d[2] = 0;
+        }
+    return pic;
+}
+
+// The program's icon at size x size: the logo's emblem filling the square. Below 48 pixels
+// the orbit ring is left out and the planet drawn larger, so the burger reads at 16.
+Picture MakeIcon(int size) {
+    Canvas c(size, size);
+    float centre = size / 2.0f;
+    bool ring = size >= 48;
+    float k = ring ? size / 310.0f : size * 0.46f / 80.0f;
+    DrawEmblem(c, centre, centre, k, ring);
+    Picture pic = MakePicture(size, size, 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
             Rgba p = c.Pixel(x, y);
             uint8_t* d = pic.At(x, y);
             d[0] = To8(p.r);

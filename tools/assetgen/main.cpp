@@ -4,10 +4,13 @@
 //   zestrons_assetgen effects <out dir>                the fourteen effect WAVs
 //   zestrons_assetgen music <score dir> <out dir> [track...]
 //                                                      the four music WAVs, or the tracks named
+//   zestrons_assetgen icons <out dir>                  icon.png (the window's, 64 pixels) and
+//                                                      <n>x<n>.png for every icon size
 //   zestrons_assetgen preview <image dir> <font.ttf> <out dir>
 //                                                      contact sheet and font sample PNGs
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "tools/assetgen/Art.h"
@@ -22,6 +25,7 @@ int Usage() {
                  "usage: zestrons_assetgen images <font.ttf> <out dir>\n"
                  "       zestrons_assetgen effects <out dir>\n"
                  "       zestrons_assetgen music <score dir> <out dir> [track...]\n"
+                 "       zestrons_assetgen icons <out dir>\n"
                  "       zestrons_assetgen preview <image dir> <font.ttf> <out dir>\n");
     return 2;
 }
@@ -39,6 +43,14 @@ int main(int argc, char** argv) {
             WritePng(dir + "/burger_sf1.png", MakeSpriteSheet(font));
             WritePng(dir + "/burger_bg.png", MakeBackground());
             WritePng(dir + "/logo.png", MakeLogo(font));
+        } else if (mode == "icons" && argc == 3) {
+            std::string dir = argv[2];
+            std::filesystem::create_directories(dir);
+            for (int size : kIconSizes) {
+                std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
+                WritePng(dir + "/" + name, MakeIcon(size));
+            }
+            WritePng(dir + "/icon.png", MakeIcon(64));
         } else if (mode == "effects" && argc == 3) {
             MakeEffects(argv[2]);
         } else if (mode == "music" && argc >= 4) {

@@ -16,6 +16,7 @@
 #include "graphics/opengl/GLGraphicsDriver.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
+#include "platform/Keys.h"
 #include "platform/sdl/SdlBackend.h"
 #include "tests/platform/sdl/display/XServer.h"
 
@@ -175,6 +176,107 @@ TEST_F(FullScreenTest, KeysArriveAsVirtualKeyCodes) {
     FlushKeys();
     RunCommand("xdotool type a");
     EXPECT_TRUE(PollUntil([] { return GetChar() == 'a'; }));
+}
+
+TEST_F(FullScreenTest, AltEnterArrivesAsTheFullScreenKeyAndNotAsEnter) {
+    RunCommand("xdotool mousemove 800 450");
+    FlushKeys();
+    RunCommand("xdotool key alt+Return");
+    EXPECT_TRUE(PollUntil([] { return KeyHit(KEY_F11) == 1; }));
+    EXPECT_EQ(KeyHit(KEY_ENTER), 0);
+    EXPECT_EQ(KeyDown(KEY_F11), 0);  // released with the Enter key
+    FlushKeys();
+    RunCommand("xdotool key F11 Return");
+    EXPECT_TRUE(PollUntil([] { return KeyHit(KEY_ENTER) == 1; }));
+    EXPECT_EQ(KeyHit(KEY_F11), 1);
+}
+
+// Red pixels of a screen row.
+int RedPixels(const std::vector<Rgb>& row) {
+    int n = 0;
+    for (const Rgb& p : row) n += p == kRed;
+    return n;
+}
+
+// Clears the field red, draws a 64 x 64 quad of `texture` at its top-left corner, shows it.
+void DrawRedFieldWithTexture(GLuint texture) {
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1024, 768, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glColor3f(1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(64, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(64, 64);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 64);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glFinish();
+}
+
+// F11's work: the display goes to a 1024 x 768 window and back to full screen in place. The
+// texture made before stays usable, the field is drawn whole and unscaled in the window and
+// letterboxed again on the full screen.
+TEST_F(FullScreenTest, SwitchingToAWindowAndBackKeepsTexturesAndTheField) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255,
+                                        0, 255, 0, 255, 0, 255, 0, 255};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+    ASSERT_EQ(GraphicsFullScreen(), 1);
+
+    ASSERT_EQ(SetGraphicsFullScreen(0), 1);
+    EXPECT_EQ(GraphicsFullScreen(), 0);
+    EXPECT_EQ(GraphicsDepth(), 0);
+    EXPECT_EQ(GraphicsWidth(), 1024);
+    EXPECT_EQ(GraphicsHeight(), 768);
+    // The window settles at the field's size: 1024 red pixels across the screen's middle.
+    EXPECT_TRUE(PollUntil([&] {
+        DrawRedFieldWithTexture(texture);
+        Flip(0);
+        return RedPixels(ScreenRow(450, 1600)) == 1024;
+    })) << RedPixels(ScreenRow(450, 1600));
+    unsigned char pixel[4] = {};
+    glReadPixels(10, 768 - 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255) << "the texture did not survive the switch";
+    // The hidden pointer now moves one field pixel per window pixel (full screen: 1024/1200).
+    HideMouse();
+    MoveMouse(512, 384);
+    ASSERT_TRUE(PollUntil([] { return MouseX() == 512 && MouseY() == 384; }));
+    RunCommand("xdotool mousemove_relative -- 100 50");
+    EXPECT_TRUE(PollUntil([] { return MouseX() == 612 && MouseY() == 434; }))
+        << MouseX() << "," << MouseY();
+
+    ASSERT_EQ(SetGraphicsFullScreen(1), 1);
+    EXPECT_EQ(GraphicsFullScreen(), 1);
+    EXPECT_EQ(GraphicsDepth(), 16);
+    EXPECT_TRUE(PollUntil([&] {
+        DrawRedFieldWithTexture(texture);
+        Flip(0);
+        std::vector<Rgb> row = ScreenRow(450, 1600);
+        return RedPixels(row) == 1200 && row[100] == kBlack && row[1500] == kBlack;
+    })) << RedPixels(ScreenRow(450, 1600));
+    glReadPixels(10, 768 - 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[1], 255);
+    MoveMouse(512, 384);
+    ASSERT_TRUE(PollUntil([] { return MouseX() == 512 && MouseY() == 384; }));
+    RunCommand("xdotool mousemove_relative -- 120 0");
+    EXPECT_TRUE(PollUntil([] { return MouseX() == 614; })) << MouseX();
+    glDeleteTextures(1, &texture);
 }
 
 TEST_F(FullScreenTest, TerminationSignalIsACloseRequest) {

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The game under a Wayland compositor through SDL's Wayland driver: weston with its X11 back
+# end (its headless one offers no seat) nested in an Xvfb, the game with DISPLAY unset. The
+# logo shows, keys reach the game, F11 covers the output with the field letterboxed and
+# brings the window back, and Escape ends the game with status 0.
+# Usage: desktop_wayland.sh BUILD_DIR
+source "$(dirname "$0")/game_common.bash" "$1"
+source "$(dirname "$0")/desktop_common.bash"
+g_require
+command -v weston >/dev/null || { echo "FAIL: weston is not installed (tools/setup.sh test)"; exit 1; }
+weston_pid=
+trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; g_cleanup' EXIT
+
+d_start_x 1600x900
+export XDG_RUNTIME_DIR=$g_tmp/runtime
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+socket=zestrons-e2e-$$
+weston --backend=x11-backend.so --use-pixman --socket="$socket" --width=1600 --height=900 \
+    --idle-time=0 >"$g_tmp/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$g_tmp/weston.log"; g_fail "weston did not start"; g_finish; }
+sleep 1
+
+dir=$(g_copy wayland)
+(unset DISPLAY; WAYLAND_DISPLAY=$socket SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+    exec "$dir/zestrons" --windowed) >"$g_tmp/game.out" 2>"$g_tmp/game.err" &
+g_game=$!
+
+# Black pixels in a strip at the left of the output: weston's desktop shows there beside a
+# window, the letterbox's bar in full screen.
+left_black() {
+    local shot
+    shot=$(g_shot "$1")
+    g_count "$shot" 10 120 180 660 0 0 0 0
+}
+# The logo's burger planet (orange) somewhere on the output.
+orange() {
+    local shot
+    shot=$(g_shot "$1")
+    g_count "$shot" 0 0 1600 900 245 165 70 40
+}
+n=0
+for _ in $(seq 60); do
+    kill -0 "$g_game" 2>/dev/null || break
+    n=$(orange logo)
+    [ "$n" -gt 500 ] && break
+    sleep 0.5
+done
+if [ "$n" -gt 500 ]; then echo "ok: the logo shows ($n orange pixels)"; else
+    cat "$g_tmp/game.err"; g_fail "no logo on the Wayland output"; g_finish; fi
+# Focus the game's window for the keyboard: click into the output's middle.
+xdotool mousemove 800 450 click 1
+sleep 0.5
+xdotool key Return
+sleep 2
+kill -0 "$g_game" 2>/dev/null || g_fail "the game ended on Return"
+windowed=$(left_black windowed)
+xdotool key F11
+sleep 2
+full=$(left_black full)
+if [ "$full" -gt $((180 * 660 * 9 / 10)) ] && [ "$windowed" -lt $((180 * 660 / 2)) ]; then
+    echo "ok: F11 covers the output, letterboxed ($windowed -> $full black pixels at the left)"
+else
+    g_fail "F11: $windowed black pixels at the left in a window, $full in full screen"
+fi
+xdotool key F11
+sleep 2
+back=$(left_black back)
+[ "$back" -lt $((180 * 660 / 2)) ] || g_fail "F11 again: still full screen ($back black pixels)"
+xdotool key space
+sleep 1
+xdotool key Escape
+g_wait_exit 20
+[ "$g_status" = 0 ] || { cat "$g_tmp/game.err"; g_fail "Escape: exit status $g_status"; }
+echo "wayland: exit $g_status; stderr: $(wc -l <"$g_tmp/game.err") line(s)"
+g_finish

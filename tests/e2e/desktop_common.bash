@@ -52,6 +52,19 @@ d_window_shot() {
     echo "$g_tmp/$2.png"
 }
 
+# Screenshots window $1 (size $2 x $3) into $g_tmp/$4.png until it shows the field
+# letterboxed, for up to 5 s (the game redraws at its own pace after a switch), then checks
+# it with d_expect_letterbox under the label $5.
+d_expect_window_letterbox() {
+    local wid=$1 w=$2 h=$3 name=$4 label=$5 shot
+    for _ in $(seq 10); do
+        shot=$(d_window_shot "$wid" "$name")
+        (g_failed=0; d_expect_letterbox "$shot" "$w" "$h" "$label" >/dev/null; exit "$g_failed") && break
+        sleep 0.5
+    done
+    d_expect_letterbox "$shot" "$w" "$h" "$label"
+}
+
 # Checks that a picture of $2 x $3 shows the 4:3 field letterboxed: black bars at the sides
 # (or top and bottom) and the field's never-black background between them.
 d_expect_letterbox() {

@@ -79,14 +79,13 @@ fi
 class=$(xprop -id "$wid" WM_CLASS 2>/dev/null)
 [[ "$class" == *"\"$id\""* ]] || g_fail "window class: $class"
 icon=$(xprop -id "$wid" _NET_WM_ICON 2>/dev/null | head -c 200)
-[[ "$icon" == *"64, 64"* ]] || g_fail "the window has no 64-pixel icon: ${icon:0:60}"
+[[ "$icon" == *"64 x 64"* ]] || g_fail "the window has no 64-pixel icon: ${icon:0:60}"
 
 # The logo screen: F11 there switches without leaving the logo.
 d_expect_size "$wid" 1024x768 "logo: a window"
 xdotool key F11
 d_expect_size "$wid" 1600x900 "logo: F11 to full screen"
-shot=$(d_window_shot "$wid" logo_full)
-d_expect_letterbox "$shot" 1600 900 "logo, full screen"
+d_expect_window_letterbox "$wid" 1600 900 logo_full "logo, full screen"
 xdotool key F11
 d_expect_size "$wid" 1024x768 "logo: F11 back to a window"
 xdotool key Return
@@ -101,6 +100,7 @@ xdotool key space
 sleep 1
 xdotool key F11
 d_expect_size "$wid" 1600x900 "play: F11"
+d_expect_window_letterbox "$wid" 1600 900 play_full "play, full screen"
 xdotool key space
 sleep 0.5
 xdotool key F11
@@ -110,9 +110,7 @@ sleep 0.5
 # A resized window keeps the field letterboxed.
 xdotool windowsize "$wid" 1500 700
 d_expect_size "$wid" 1500x700 "resized"
-sleep 0.5
-shot=$(d_window_shot "$wid" resized)
-d_expect_letterbox "$shot" 1500 700 "window of 1500 x 700"
+d_expect_window_letterbox "$wid" 1500 700 resized "window of 1500 x 700"
 xdotool key Escape
 g_wait_exit 20
 [ "$g_status" = 0 ] || { cat "$g_tmp/run.err"; g_fail "Escape: exit status $g_status, wanted 0"; }

@@ -2,7 +2,8 @@
 # The game under a Wayland compositor through SDL's Wayland driver: weston with its X11 back
 # end (its headless one offers no seat) nested in an Xvfb, the game with DISPLAY unset. The
 # logo shows, keys reach the game, F11 covers the output with the field letterboxed and
-# brings the window back, and Escape ends the game with status 0.
+# brings the window back, relative pointer motion reaches the menu, and Escape ends the game
+# with status 0.
 # Usage: desktop_wayland.sh BUILD_DIR
 source "$(dirname "$0")/game_common.bash" "$1"
 source "$(dirname "$0")/desktop_common.bash"
@@ -16,8 +17,10 @@ export XDG_RUNTIME_DIR=$g_tmp/runtime
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 socket=zestrons-e2e-$$
+# A bare desktop: no panel with launchers a stray click could start.
+printf '[shell]\npanel-position=none\nlocking=false\n' >"$g_tmp/weston.ini"
 weston --backend=x11-backend.so --use-pixman --socket="$socket" --width=1600 --height=900 \
-    --idle-time=0 >"$g_tmp/weston.log" 2>&1 &
+    --idle-time=0 --config="$g_tmp/weston.ini" >"$g_tmp/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$g_tmp/weston.log"; g_fail "weston did not start"; g_finish; }
@@ -50,8 +53,8 @@ for _ in $(seq 60); do
 done
 if [ "$n" -gt 500 ]; then echo "ok: the logo shows ($n orange pixels)"; else
     cat "$g_tmp/game.err"; g_fail "no logo on the Wayland output"; g_finish; fi
-# Focus the game's window for the keyboard: click into the output's middle.
-xdotool mousemove 800 450 click 1
+# (The compositor gives the new window the keyboard.)
+xdotool mousemove 800 450
 sleep 0.5
 xdotool key Return
 sleep 2
@@ -64,6 +67,29 @@ if [ "$full" -gt $((180 * 660 * 9 / 10)) ] && [ "$windowed" -lt $((180 * 660 / 2
     echo "ok: F11 covers the output, letterboxed ($windowed -> $full black pixels at the left)"
 else
     g_fail "F11: $windowed black pixels at the left in a window, $full in full screen"
+fi
+# The pointer is hidden over the game and read as relative motion: moving it down moves the
+# menu's highlight (the bright green line) down.
+highlight_y() {
+    local shot
+    shot=$(g_shot "$1")
+    perl -e '
+        my ($raw, $W) = @ARGV;
+        open(my $f, "<:raw", $raw) or die; local $/; my $d = <$f>;
+        my ($n, $sum) = (0, 0);
+        for my $y (300 .. 700) { for my $x (500 .. 1100) {
+            my ($r, $g, $b) = unpack("C3", substr($d, ($y * $W + $x) * 3, 3));
+            if ($r < 40 && $g > 220 && $b < 40) { $n++; $sum += $y; } } }
+        print $n ? int($sum / $n) : 0, "\n";' "${shot%.png}.rgb" 1600
+}
+y0=$(highlight_y pointer0)
+xdotool mousemove_relative -- 0 100
+sleep 1
+y1=$(highlight_y pointer1)
+if [ "$y0" -gt 0 ] && [ "$y1" -gt $((y0 + 40)) ]; then
+    echo "ok: relative pointer motion moves the menu's highlight ($y0 -> $y1)"
+else
+    g_fail "relative pointer: the highlight went from y $y0 to $y1"
 fi
 xdotool key F11
 sleep 2

@@ -63,7 +63,8 @@ DataLayout enter_data_folder() {
             break;
         case DataLayout::Missing: {
             namespace fs = std::filesystem;
-            g_installed = fs::path(folder.root).filename() == "bin";
+            std::string folder_name = fs::path(folder.root).filename().string();
+            g_installed = folder_name == "bin" || folder_name == "games";
             std::string beside = (fs::path(folder.root) / "data").string();
             std::string share = Tidy(fs::path(program) / ZESTRONS_DATA_FROM_BIN / "data");
             Warn("no data folder with the sounds and music: looked in " + beside + " and " + share +

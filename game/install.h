@@ -19,7 +19,7 @@ struct DataFolder {
 
 // Looks for "data" beside the executable in `program_dir`, then in the install's data
 // folder relative to it. A missing folder counts as an install when the executable lives
-// in a folder named "bin", so such a program still writes nothing beside itself.
+// in a folder named "bin" or "games", so such a program still writes nothing beside itself.
 DataFolder find_data_folder(const std::string& program_dir);
 
 // Makes the folder holding "data" the working directory, so the game's "data\..." paths

@@ -35,7 +35,7 @@ for lib in libsdl2 libpng16 libfreetype; do
     [[ "$depends" == *"$lib"* ]] || g_fail "Depends lacks $lib: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/zestrons ./usr/share/zestrons/data/title.wav \
+for f in ./usr/games/zestrons ./usr/share/zestrons/data/title.wav \
     ./usr/share/applications/io.github.zestrons.Zestrons.desktop \
     ./usr/share/icons/hicolor/16x16/apps/io.github.zestrons.Zestrons.png \
     ./usr/share/metainfo/io.github.zestrons.Zestrons.metainfo.xml \
@@ -48,14 +48,14 @@ chmod 755 "$g_tmp" "$g_tmp/pkg"
 installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$g_tmp/apt.log" 2>&1 ||
     { tail -20 "$g_tmp/apt.log"; g_fail "apt-get install failed"; g_finish; }
-[ "$(/usr/bin/zestrons --version)" = "zestrons $(dpkg-deb -f "$deb" Version)" ] ||
+[ "$(/usr/games/zestrons --version)" = "zestrons $(dpkg-deb -f "$deb" Version)" ] ||
     g_fail "--version does not give the package's version"
 
 echo "== run as an unprivileged user"
 d_start_x 1024x768
 home=$g_tmp/home
 d_user_setup "$home"
-"${d_as_user[@]}" /usr/bin/zestrons >"$g_tmp/run.out" 2>"$g_tmp/run.err" &
+"${d_as_user[@]}" /usr/games/zestrons >"$g_tmp/run.out" 2>"$g_tmp/run.err" &
 g_game=$!
 wid=$(g_window)
 [ -n "$wid" ] || { cat "$g_tmp/run.err"; g_fail "no window"; g_finish; }
@@ -70,6 +70,6 @@ echo "run: exit $g_status"
 
 echo "== purge"
 purge
-[ -e /usr/bin/zestrons ] && g_fail "/usr/bin/zestrons is left after the purge"
+[ -e /usr/games/zestrons ] && g_fail "/usr/games/zestrons is left after the purge"
 [ -e /usr/share/zestrons ] && g_fail "/usr/share/zestrons is left after the purge"
 g_finish

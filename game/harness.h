@@ -38,6 +38,9 @@ class GameHarness {
         // kPulledAudio is the software mixer with an output that the harness pulls once per
         // frame, without a device.
         std::string audio_driver;
+        // The player's settings file; empty for one beside the game's directory
+        // ("../xdg-config/zestrons/zestrons.conf"), never the user's own.
+        std::string settings_file;
         // Keep the recording driver's records of every call (off: only counted).
         bool keep_records = true;
     };

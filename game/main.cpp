@@ -73,6 +73,11 @@ int main(int argc, char** argv) {
             }
         }
         zestrons::game_shutdown();
+        if (zestrons::GetBackend().DisplayLost()) {
+            zestrons::Warn(
+                "lost the connection to the display; the game has ended (best score saved)");
+            return 1;
+        }
     } catch (const std::exception& e) {
         zestrons::Warn(e.what());
         // Even a failed run keeps the best score reached.

@@ -85,6 +85,7 @@ std::shared_ptr<SdlSession> SdlSession::Start(std::string* error) {
 }
 
 SdlSession::~SdlSession() {
+    ForgetDisplays();
     if (_sharedContext) SDL_GL_DeleteContext(_sharedContext);
     if (_sharedWindow) SDL_DestroyWindow(_sharedWindow);
     SDL_Quit();
@@ -101,6 +102,7 @@ bool SdlSession::EnsureSharedContext() {
         _sharedWindow = nullptr;
         return false;
     }
+    WatchDisplayOf(_sharedWindow);
     return true;
 }
 
@@ -155,6 +157,7 @@ std::unique_ptr<GLWindow> SdlSession::CreateGLWindow(const std::shared_ptr<SdlSe
     auto result =
         std::make_unique<SdlGLWindow>(self, window, context, request.width, request.height);
     _windows.push_back(result.get());
+    WatchDisplayOf(window);
     SDL_RaiseWindow(window);
     UpdateMouseWindow();
     ApplyMouseMode();

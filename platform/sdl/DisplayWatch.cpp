@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <set>
 
 #include "platform/sdl/SdlSession.h"
 
@@ -40,15 +39,23 @@ void* LoadedLibrary(const char* name) {
     return dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
 }
 
+// The connections watched. Plain arrays: the back end may stop watching while the
+// program's statics are being destroyed, so nothing here may have a destructor.
+constexpr int kMaxDisplays = 8;
 struct Watched {
-    std::set<void*> x11;
-    std::set<wl_display*> wayland;
-    WaylandGetErrorFn waylandError = nullptr;
+    Display* x11[kMaxDisplays];
+    int x11Count;
+    wl_display* wayland[kMaxDisplays];
+    int waylandCount;
+    WaylandGetErrorFn waylandError;
 };
+constinit Watched gWatched{};
 
-Watched& Displays() {
-    static Watched w;
-    return w;
+template <class T>
+bool Contains(T* const* list, int count, const T* item) {
+    for (int i = 0; i < count; i++)
+        if (list[i] == item) return true;
+    return false;
 }
 
 }  // namespace
@@ -57,10 +64,10 @@ void WatchDisplayOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info)) return;
-    Watched& w = Displays();
+    Watched& w = gWatched;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display &&
-        !w.x11.count(info.info.x11.display)) {
+    Display* x11 = info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display : nullptr;
+    if (x11 && !Contains(w.x11, w.x11Count, x11) && w.x11Count < kMaxDisplays) {
         void* lib = LoadedLibrary("libX11.so.6");
         if (!lib) return;
         auto setHandler = reinterpret_cast<SetIOErrorHandlerFn>(dlsym(lib, "XSetIOErrorHandler"));
@@ -69,40 +76,38 @@ void WatchDisplayOf(SDL_Window* window) {
         // Without the exit handler (libX11 before 1.7) Xlib ends the process itself.
         if (setHandler && setExit) {
             setHandler(QuietIOError);
-            setExit(info.info.x11.display, NoteIOErrorExit, nullptr);
-            w.x11.insert(info.info.x11.display);
+            setExit(x11, NoteIOErrorExit, nullptr);
+            w.x11[w.x11Count++] = x11;
         }
         dlclose(lib);
     }
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
-    if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
+    wl_display* wayland = info.subsystem == SDL_SYSWM_WAYLAND ? info.info.wl.display : nullptr;
+    if (wayland && !Contains(w.wayland, w.waylandCount, wayland) && w.waylandCount < kMaxDisplays) {
         if (!w.waylandError) {
             if (void* lib = LoadedLibrary("libwayland-client.so.0")) {
                 w.waylandError =
                     reinterpret_cast<WaylandGetErrorFn>(dlsym(lib, "wl_display_get_error"));
-                // The library stays loaded while SDL uses it; the handle count is not kept.
+                // SDL keeps the library loaded until its video layer goes (ForgetDisplays).
                 dlclose(lib);
             }
         }
-        w.wayland.insert(info.info.wl.display);
+        w.wayland[w.waylandCount++] = wayland;
     }
 #endif
 }
 
 void ForgetDisplays() {
-    Watched& w = Displays();
-    w.x11.clear();
-    w.wayland.clear();
-    w.waylandError = nullptr;
+    gWatched = Watched{};
 }
 
 bool DisplayConnectionLost() {
     if (gLost) return true;
-    Watched& w = Displays();
+    const Watched& w = gWatched;
     if (w.waylandError) {
-        for (wl_display* d : w.wayland) {
-            if (w.waylandError(d) != 0) {
+        for (int i = 0; i < w.waylandCount; i++) {
+            if (w.waylandError(w.wayland[i]) != 0) {
                 gLost = true;
                 break;
             }

@@ -230,6 +230,7 @@ bool GameHarness::Step(int frames) {
             _audioBlock.resize(static_cast<size_t>(HarnessOutput::current->BlockValues()));
             HarnessOutput::current->Pull(_audioBlock.data());
             for (int16_t v : _audioBlock) _audioPeak = std::max(_audioPeak, std::abs(int{v}));
+            if (_audioTap) _audioTap(_audioBlock.data(), static_cast<int>(_audioBlock.size()));
         }
     }
     return _running;

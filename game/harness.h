@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,6 +102,10 @@ class GameHarness {
     // the harness's own audio driver is not the one in use).
     int AudioPeak() const { return _audioPeak; }
     void ResetAudioPeak() { _audioPeak = 0; }
+    // Hands every block the pulled audio output mixes (interleaved stereo int16) to `tap`.
+    void TapAudio(std::function<void(const int16_t* values, int count)> tap) {
+        _audioTap = std::move(tap);
+    }
 
     // Directories of the build: the four embedded files and the WAV files.
     static std::string DefaultAssetDir();
@@ -126,6 +131,7 @@ class GameHarness {
     int _tick = 0;
     int _audioPeak = 0;
     std::vector<int16_t> _audioBlock;
+    std::function<void(const int16_t*, int)> _audioTap;
     std::map<int, std::vector<std::vector<int>>> _events;
     std::map<int, std::optional<JoystickReading>> _joystick;
 };

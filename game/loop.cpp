@@ -248,8 +248,10 @@ void play_frame() {
 
     if (KeyHit(KEY_SPACE) || JoyHit(2, 0)) {
         paused = 1;
-        // The pointer on "Resume Current Game", lit.
+        // The pointer on "Resume Current Game", lit, and the arrows pressed in play do
+        // not move it.
         MoveMouse(512, menu_line_centre(1));
+        forget_menu_keys();
         if (ufo.alive) StopChannel(ufo_chan);
         // The play field as drawn so far, without the HUD.
         GrabImage(snapshot_img, 0, 0, 0);

@@ -127,6 +127,10 @@ void step_volume(int row) {
 
 }  // namespace
 
+void forget_menu_keys() {
+    for (int key : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER}) KeyHit(key);
+}
+
 void run_menu(int title_mode) {
     move_lit_line();
     int row = menu_row_at(MouseY());

@@ -20,6 +20,10 @@ int menu_row_at(int y);
 // The pointer row at the middle of line `row`'s band.
 int menu_line_centre(int row);
 
+// Drops presses of the menu's keys made before it shows: play steers with the arrows
+// without reading their presses, so they pile up until the pause screen opens.
+void forget_menu_keys();
+
 // Draws and works the menu (mouse, Up/Down, Return, the pad's D-pad or stick and A,
 // Left/Right on the volume lines): title_mode 1 on the title screen, 0 on the pause screen.
 void run_menu(int title_mode);

@@ -112,6 +112,19 @@ TEST_F(MenuInputTest, UpAndDownMoveTheLitLineAndThePointerWithIt) {
     EXPECT_EQ(LitLine(), 6);
 }
 
+TEST_F(MenuInputTest, ArrowsPressedInPlayDoNotMoveThePauseMenu) {
+    EnterPlay();
+    // Thrust and turns in play: their presses are not read there.
+    for (int key : {KEY_UP, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT}) Tap(key);
+    Tap(KEY_SPACE);
+    ASSERT_EQ(paused, 1);
+    h->Step(2);
+    EXPECT_EQ(LitLine(), 1);
+    EXPECT_EQ(MouseY(), menu_line_centre(1));
+    EXPECT_EQ(sfx_level, 10);
+    EXPECT_EQ(music_level, 10);
+}
+
 TEST_F(MenuInputTest, ReturnActsOnTheLitLineLikeAClick) {
     Start();
     Tap(KEY_ENTER);

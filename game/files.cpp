@@ -1,5 +1,10 @@
 #include "game/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -32,21 +37,61 @@ bool read_best(const std::string& path, int& best) {
     }
 }
 
+// Holds an exclusive lock on the score file at `path` (created empty when missing) while
+// it lives, so two copies of the game saving at once take turns. The lock is on the file
+// the path names now: a file renamed over it meanwhile is locked afresh.
+class ScoreFileLock {
+  public:
+    explicit ScoreFileLock(const std::string& path) {
+        for (int attempt = 0; attempt < 8; attempt++) {
+            int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0) return;
+            if (flock(fd, LOCK_EX) != 0) {
+                close(fd);
+                return;
+            }
+            struct stat held {};
+            struct stat named {};
+            if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+                held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+                _fd = fd;
+                return;
+            }
+            close(fd);
+        }
+    }
+    ~ScoreFileLock() {
+        if (_fd >= 0) close(_fd);
+    }
+    ScoreFileLock(const ScoreFileLock&) = delete;
+    ScoreFileLock& operator=(const ScoreFileLock&) = delete;
+
+  private:
+    int _fd = -1;
+};
+
 // Writes the best score into `dir` through a temporary file renamed over the old one, so a
-// crash or a full disk never leaves a broken file. Returns an error text, empty on success.
-std::string write_best(const std::filesystem::path& dir, int best) {
+// crash or a full disk never leaves a broken file. With `keep_higher`, the file is read
+// again first and a higher score saved there by another copy of the game is kept (and
+// becomes `best`). Returns an error text, empty on success.
+std::string write_best(const std::filesystem::path& dir, int& best, bool keep_higher) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return ec.message();
     std::filesystem::path final_path = dir / "hiscore.dat";
-    std::filesystem::path temp_path = dir / "hiscore.dat.tmp";
+    // Each process its own temporary file.
+    std::filesystem::path temp_path = dir / ("hiscore.dat." + std::to_string(getpid()) + ".tmp");
+    ScoreFileLock lock(final_path.string());
+    int value = best;
+    int on_disk = 0;
+    if (keep_higher && read_best(final_path.string(), on_disk) && on_disk > value) value = on_disk;
     try {
         auto stream = WriteFile(temp_path.string());
         if (!stream) {
             std::filesystem::remove(temp_path, ec);
             return "cannot create " + temp_path.string();
         }
-        WriteInt(stream, best);
+        WriteInt(stream, value);
         CloseStream(stream);
     } catch (const RuntimeError& e) {
         std::filesystem::remove(temp_path, ec);
@@ -63,6 +108,7 @@ std::string write_best(const std::filesystem::path& dir, int best) {
         std::filesystem::remove(temp_path, ignored);
         return ec.message();
     }
+    best = value;
     return {};
 }
 
@@ -82,16 +128,16 @@ std::string user_hiscore_path() {
 }
 
 int read_settings() {
-    int first = 0;
-    std::string dir = CurrentDir();
-    // The settings sit above the program's own folder, also when the data folder of an
-    // install is the working directory.
+    // The launcher's file in "config" beside the program's own folder (also when the data
+    // folder of an install is the working directory), read through a full path: the current
+    // directory never changes, so the read-ahead thread's relative paths stay good meanwhile.
     std::string program = ExecutableDir();
-    if (!program.empty()) ChangeDir(program);
-    ChangeDir("..");
-    if (FileType("config\\settings.cfg") != 0) {
+    const std::string path = program.empty() ? std::string("..\\config\\settings.cfg")
+                                             : program + "/../config/settings.cfg";
+    int first = 0;
+    if (FileType(path) != 0) {
         try {
-            auto stream = ReadFile("config\\settings.cfg");
+            auto stream = ReadFile(path);
             if (stream) {
                 int values[8];
                 for (int& v : values) v = ReadInt(stream);
@@ -103,7 +149,6 @@ int read_settings() {
             // A settings file that cannot be read leaves the frame timer off.
         }
     }
-    ChangeDir(dir);
     return first;
 }
 
@@ -113,15 +158,18 @@ int hiscore_file(int save, int reset) {
     // "data" folder keeps it there unless the folder cannot be written.
     bool own_file = !running_installed();
     if (save != 0 || reset != 0) {
+        // A save keeps a higher score another copy of the game has saved meanwhile; a reset
+        // writes its 0.
+        bool keep_higher = reset == 0;
         std::string error;
         if (own_file) {
-            error = write_best("data", player.best);
+            error = write_best("data", player.best, keep_higher);
             if (error.empty()) return 0;
         }
         std::string user = user_hiscore_path();
         if (!user.empty()) {
             std::string user_error =
-                write_best(std::filesystem::path(user).parent_path(), player.best);
+                write_best(std::filesystem::path(user).parent_path(), player.best, keep_higher);
             if (user_error.empty()) return 0;
             error += (error.empty() ? "" : "; ") + user + ": " + user_error;
         }

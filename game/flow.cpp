@@ -7,6 +7,7 @@
 #include "game/files.h"
 #include "game/globals.h"
 #include "game/loop.h"
+#include "game/menu.h"
 #include "game/resources.h"
 #include "game/sfx.h"
 #include "graphics/Draw2D.h"
@@ -134,7 +135,7 @@ void game_over_fade() {
         play_music(4);
         // The best score reaches the disk when a game ends, not only at exit.
         hiscore_file(1, 0);
-        MoveMouse(512, 340);
+        MoveMouse(512, menu_line_centre(0));
         FlushMouse();
         FlushKeys();
         wait_joy_release();

@@ -177,6 +177,12 @@ bool GameHarness::Start() {
     game.driver = _driver;
     game.fixed_seed = true;
     game.seed = _options.seed;
+    game.settings_file = _options.settings_file;
+    if (game.settings_file.empty()) {
+        game.settings_file =
+            (fs::path(_workDir).parent_path() / "xdg-config" / "zestrons" / "zestrons.conf")
+                .string();
+    }
     if (!game_startup(game)) return false;
     // A suspension or terminate request left over by an earlier run does not carry over.
     EmitOSEvent(EVENT_APPRESUME, 0, 0, 0, 0);
@@ -224,6 +230,7 @@ bool GameHarness::Step(int frames) {
             _audioBlock.resize(static_cast<size_t>(HarnessOutput::current->BlockValues()));
             HarnessOutput::current->Pull(_audioBlock.data());
             for (int16_t v : _audioBlock) _audioPeak = std::max(_audioPeak, std::abs(int{v}));
+            if (_audioTap) _audioTap(_audioBlock.data(), static_cast<int>(_audioBlock.size()));
         }
     }
     return _running;

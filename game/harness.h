@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ class GameHarness {
         // kPulledAudio is the software mixer with an output that the harness pulls once per
         // frame, without a device.
         std::string audio_driver;
+        // The player's settings file; empty for one beside the game's directory
+        // ("../xdg-config/zestrons/zestrons.conf"), never the user's own.
+        std::string settings_file;
         // Keep the recording driver's records of every call (off: only counted).
         bool keep_records = true;
     };
@@ -98,6 +102,10 @@ class GameHarness {
     // the harness's own audio driver is not the one in use).
     int AudioPeak() const { return _audioPeak; }
     void ResetAudioPeak() { _audioPeak = 0; }
+    // Hands every block the pulled audio output mixes (interleaved stereo int16) to `tap`.
+    void TapAudio(std::function<void(const int16_t* values, int count)> tap) {
+        _audioTap = std::move(tap);
+    }
 
     // Directories of the build: the four embedded files and the WAV files.
     static std::string DefaultAssetDir();
@@ -123,6 +131,7 @@ class GameHarness {
     int _tick = 0;
     int _audioPeak = 0;
     std::vector<int16_t> _audioBlock;
+    std::function<void(const int16_t*, int)> _audioTap;
     std::map<int, std::vector<std::vector<int>>> _events;
     std::map<int, std::optional<JoystickReading>> _joystick;
 };

@@ -7,6 +7,7 @@
 #include "game/globals.h"
 #include "game/menu.h"
 #include "game/resources.h"
+#include "game/settings.h"
 #include "game/sfx.h"
 #include "game/signals.h"
 #include "game/window.h"
@@ -65,6 +66,7 @@ bool game_startup(const GameOptions& options) {
     SetAppTitle("Zestrons");
     set_window_icon();
     read_settings();
+    load_player_settings(options.settings_file);
     if (timer_hz != 0) {
         frame_timer = CreateTimer(static_cast<float>(timer_hz));
         if (!frame_timer) {
@@ -148,7 +150,8 @@ void show_logo() {
 
 void game_enter_loop() {
     player.level = 1;
-    MoveMouse(512, 340);
+    // The pointer on "Start New Game", lit.
+    MoveMouse(512, menu_line_centre(0));
     snapshot_img = CreateImage(1024, 768, 1, -1);
 }
 
@@ -159,7 +162,8 @@ bool game_frame() {
         SetBlend(BLEND_MASK);
         DrawImage(title_img, 532, 180, 0);
         run_menu(1);
-        if (KeyHit(KEY_LCONTROL) || KeyHit(KEY_SPACE) || JoyHit(0, 0)) {
+        // The pad's A is read by the menu: it acts on the lit line like a click.
+        if (KeyHit(KEY_LCONTROL) || KeyHit(KEY_SPACE)) {
             clear_objects();
             in_menu = 0;
             paused = 0;
@@ -175,7 +179,7 @@ bool game_frame() {
         SetColor(255, 255, 255);
         SetBlend(BLEND_MASK);
         run_menu(0);
-        if (KeyHit(KEY_SPACE) || JoyHit(0, 0) || KeyHit(KEY_LCONTROL)) {
+        if (KeyHit(KEY_SPACE) || KeyHit(KEY_LCONTROL)) {
             paused = 0;
             if (ufo.alive) start_ufo_sound();
             FlushMouse();
@@ -248,7 +252,10 @@ void play_frame() {
 
     if (KeyHit(KEY_SPACE) || JoyHit(2, 0)) {
         paused = 1;
-        MoveMouse(512, 380);
+        // The pointer on "Resume Current Game", lit, and the arrows pressed in play do
+        // not move it.
+        MoveMouse(512, menu_line_centre(1));
+        forget_menu_keys();
         if (ufo.alive) StopChannel(ufo_chan);
         // The play field as drawn so far, without the HUD.
         GrabImage(snapshot_img, 0, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace zestrons {
 
@@ -14,6 +15,8 @@ struct GameOptions {
     bool fixed_seed = false;                  // seed the generator with `seed`, not the clock
     int seed = 0;
     bool watch_signals = false;  // save and end on SIGINT and SIGTERM
+    // The player's settings file; empty for $XDG_CONFIG_HOME/zestrons/zestrons.conf.
+    std::string settings_file;
 };
 
 // Start-up up to the logo screen. False when the display cannot be opened.

@@ -1,5 +1,6 @@
 // The program: start-up, the logo, the frame loop and the exit.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -83,6 +84,14 @@ int main(int argc, char** argv) {
             }
         }
         zestrons::game_shutdown();
+        if (zestrons::GetBackend().DisplayLost()) {
+            // The best score is saved. Tearing the window system's objects down over a dead
+            // connection is not safe (its libraries are left in a broken state): end here.
+            zestrons::Warn(
+                "lost the connection to the display; the game has ended (best score saved)");
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
     } catch (const std::exception& e) {
         zestrons::Warn(e.what());
         // Even a failed run keeps the best score reached.

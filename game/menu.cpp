@@ -1,10 +1,13 @@
 #include "game/menu.h"
 
+#include <algorithm>
+
 #include "audio/Channel.h"
 #include "game/files.h"
 #include "game/flow.h"
 #include "game/globals.h"
 #include "game/loop.h"
+#include "game/settings.h"
 #include "game/sfx.h"
 #include "graphics/Draw2D.h"
 #include "graphics/Image.h"
@@ -62,10 +65,77 @@ std::string powerup_text() {
     return text + " ]";
 }
 
+int menu_row_at(int y) {
+    // Each line's text band is 35 pixels tall from its top; above the first band is -1.
+    if (y < kMenuTop) return -1;
+    return (y - kMenuTop) / kMenuLineHeight;
+}
+
+int menu_line_centre(int row) {
+    return kMenuTop + kMenuLineHeight * row + kMenuLineHeight / 2;
+}
+
+namespace {
+
+// The pad's stick or D-pad direction at the last menu frame, so one push moves the lit
+// line once; a direction held into a menu screen does not move it.
+int pad_direction = 0;
+int last_menu_frame = -2;
+
+// Up/Down arrows and the pad move the lit line by one; the pointer follows to its centre.
+void move_lit_line() {
+    int step = 0;
+    if (KeyHit(KEY_UP)) step -= 1;
+    if (KeyHit(KEY_DOWN)) step += 1;
+    float joy_y = JoyY(0);
+    int direction = joy_y <= -0.5f ? -1 : (joy_y >= 0.5f ? 1 : 0);
+    bool held_in = frame_count != last_menu_frame + 1;
+    last_menu_frame = frame_count;
+    if (direction != pad_direction && !held_in) step += direction;
+    pad_direction = direction;
+    if (step == 0) return;
+    int row = menu_row_at(MouseY());
+    if (row < 0) {
+        row = 0;
+    } else if (row > 6) {
+        row = 6;
+    } else {
+        row = std::clamp(row + step, 0, 6);
+    }
+    MoveMouse(512, menu_line_centre(row));
+}
+
+// Left/Right step a volume line down/up by one tenth; down from 10% gives Off.
+void step_volume(int row) {
+    int step = 0;
+    if (KeyHit(KEY_LEFT)) step -= 1;
+    if (KeyHit(KEY_RIGHT)) step += 1;
+    if (step == 0 || (row != 3 && row != 4)) return;
+    int& level = row == 3 ? sfx_level : music_level;
+    float& volume = row == 3 ? sfx_volume : music_volume;
+    int next = std::clamp(level + step, 0, 10);
+    if (next == level) return;
+    level = next;
+    volume = static_cast<float>(level) / 10.0f;
+    if (row == 3) {
+        play_sfx(shoot_snd);
+    } else {
+        SetChannelVolume(music_chan, music_volume);
+    }
+    settings_changed();
+}
+
+}  // namespace
+
+void forget_menu_keys() {
+    for (int key : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER}) KeyHit(key);
+}
+
 void run_menu(int title_mode) {
-    // Integer division truncating toward zero: pointer rows 306 to 374 all give row 0.
-    int row = (MouseY() - 340) / 35;
-    int y = 300;
+    move_lit_line();
+    int row = menu_row_at(MouseY());
+    step_volume(row);
+    int y = kMenuTop;
     for (int i = 0; i < 7; i++) {
         int mx = MouseX();
         if (mx >= 415 && mx <= 646 && i == row) {
@@ -76,7 +146,7 @@ void run_menu(int title_mode) {
         // The track cannot be changed on the title screen.
         if (i == 5 && title_mode) SetColor(125, 0, 0);
         draw_centred(menu_text(i), y);
-        y += 35;
+        y += kMenuLineHeight;
     }
 
     SetColor(255, 255, 255);
@@ -92,7 +162,11 @@ void run_menu(int title_mode) {
     draw_centred(credit_line, 725);
     SetColor(255, 255, 255);
 
-    if (!MouseHit(1)) return;
+    // Return, keypad Enter (the same key code) and the pad's A act as a left click.
+    bool act = MouseHit(1) != 0;
+    if (KeyHit(KEY_ENTER)) act = true;
+    if (JoyHit(0, 0)) act = true;
+    if (!act) return;
     switch (row) {
         case 0:
             clear_objects();
@@ -115,7 +189,7 @@ void run_menu(int title_mode) {
                 play_music(4);
                 // Leaving a game keeps its best score on disk.
                 hiscore_file(1, 0);
-                MoveMouse(512, 320);
+                MoveMouse(512, menu_line_centre(0));
                 FlushMouse();
                 FlushKeys();
             }
@@ -128,6 +202,7 @@ void run_menu(int title_mode) {
                 sfx_volume = 0;
             }
             play_sfx(shoot_snd);
+            settings_changed();
             break;
         case 4:
             music_level += 1;
@@ -137,6 +212,7 @@ void run_menu(int title_mode) {
                 music_volume = 0;
             }
             SetChannelVolume(music_chan, music_volume);
+            settings_changed();
             break;
         case 5:
             if (title_mode == 0) {
@@ -144,6 +220,7 @@ void run_menu(int title_mode) {
                 music_track += 1;
                 if (music_track > 3) music_track = 0;
                 play_music(music_track);
+                settings_changed();
             }
             break;
         case 6:

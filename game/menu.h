@@ -12,7 +12,20 @@ extern const char* const trigger_names[5];
 // The line at the bottom of both menu screens.
 extern const char* const credit_line;
 
-// Draws and works the menu: title_mode 1 on the title screen, 0 on the pause screen.
+// The menu's lines: line i's text band is 35 pixels tall from y = 300 + 35 i.
+constexpr int kMenuTop = 300;
+constexpr int kMenuLineHeight = 35;
+// The line whose band holds pointer row y: -1 above the first, 7 or more below the last.
+int menu_row_at(int y);
+// The pointer row at the middle of line `row`'s band.
+int menu_line_centre(int row);
+
+// Drops presses of the menu's keys made before it shows: play steers with the arrows
+// without reading their presses, so they pile up until the pause screen opens.
+void forget_menu_keys();
+
+// Draws and works the menu (mouse, Up/Down, Return, the pad's D-pad or stick and A,
+// Left/Right on the volume lines): title_mode 1 on the title screen, 0 on the pause screen.
 void run_menu(int title_mode);
 // Score, best and level; while playing (menu_mode 0) also the reserve ships and power-ups.
 void draw_hud(int menu_mode);

@@ -95,9 +95,15 @@ void prefetch_startup_files() {
         p.pictures[name] = task.get_future();
         return task;
     };
-    auto sample = [&p](const std::string& path) {
+    // Sounds are read through paths resolved now, so a later change of the current
+    // directory cannot make the thread miss them.
+    std::string dir = CurrentDir();
+    auto sample = [&p, &dir](const std::string& path) {
+        std::string absolute = path;
+        std::replace(absolute.begin(), absolute.end(), '\\', '/');
+        if (!dir.empty() && absolute[0] != '/') absolute = dir + "/" + absolute;
         std::packaged_task<std::shared_ptr<TAudioSample>()> task(
-            [path] { return LoadAudioSample(path); });
+            [absolute] { return LoadAudioSample(absolute); });
         p.samples[path] = task.get_future();
         return task;
     };

@@ -119,6 +119,11 @@ class Backend {
     // Blocks until at least one message is pending (without using a CPU core), then Poll().
     virtual void Wait() = 0;
 
+    // True once the connection to the display server has been lost (the server ended or a
+    // remote display dropped); the back end has then asked the program to end with an
+    // "AppTerminate". Back ends without a display never lose one.
+    virtual bool DisplayLost() { return false; }
+
     // Pointer position in the game's field coordinates; visibility over the game window.
     virtual void MoveMouse(int x, int y) = 0;
     virtual void SetMouseVisible(bool visible) = 0;

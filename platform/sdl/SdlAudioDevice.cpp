@@ -1,3 +1,4 @@
+#include "platform/sdl/AudioProbe.h"
 #include "platform/sdl/SdlSession.h"
 
 namespace zestrons::detail {
@@ -61,7 +62,12 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(const std::shared_ptr<SdlSession
                                                 AudioCallback callback) {
     if (rate <= 0 || channels <= 0 || channels > 8 || frames <= 0 || frames > 65535 || !callback)
         return nullptr;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        // Where no output can exist, the audio libraries are not asked: ALSA would print
+        // its own errors before ours. Where one may exist, their messages are kept.
+        if (!AudioOutputMayExist(AudioProbe::FromEnvironment())) return nullptr;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    }
     auto device = std::make_unique<SdlAudioDevice>(session, rate, channels, std::move(callback));
     if (!device->Open(frames)) return nullptr;
     return device;

@@ -8,6 +8,7 @@
 
 #include "platform/Event.h"
 #include "platform/Keys.h"
+#include "platform/Time.h"
 #include "platform/sdl/KeyCodes.h"
 #include "platform/sdl/SdlSession.h"
 
@@ -113,12 +114,21 @@ class SdlBackend : public Backend {
         }
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
+        // A lost display asks the program to end, like a close request, once.
+        if (!_displayLost && detail::DisplayConnectionLost()) {
+            _displayLost = true;
+            EmitOSEvent(EVENT_APPTERMINATE, 0, _mods, 0, 0);
+        }
     }
 
     void Wait() override {
-        if (!_session->pendingMove) SDL_WaitEvent(nullptr);
+        // The wait wakes now and then: on a dead display connection no message ever comes,
+        // and the loss is only seen by pumping.
+        if (!_session->pendingMove && !_displayLost) SDL_WaitEventTimeout(nullptr, 200);
         Poll();
     }
+
+    bool DisplayLost() override { return _displayLost; }
 
     void MoveMouse(int x, int y) override { _session->MoveMouse(x, y); }
 
@@ -128,7 +138,8 @@ class SdlBackend : public Backend {
         _session->ApplyMouseMode();
     }
 
-    uint32_t Millisecs() override { return SDL_GetTicks(); }
+    // Counted from the system's start, not SDL's: the game seeds its generator from it.
+    uint32_t Millisecs() override { return SystemMillisecs(); }
 
     void Delay(int ms) override {
         if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
@@ -305,6 +316,7 @@ class SdlBackend : public Backend {
     bool _enterIsFullScreenKey = false;  // the Enter key held went down with Alt
     std::map<int, SDL_TimerID> _timers;
     int _nextTimer = 1;
+    bool _displayLost = false;
 };
 
 }  // namespace

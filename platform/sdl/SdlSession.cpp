@@ -96,6 +96,7 @@ std::shared_ptr<SdlSession> SdlSession::Start(std::string* error, const std::str
 }
 
 SdlSession::~SdlSession() {
+    ForgetDisplays();
     if (_sharedContext) SDL_GL_DeleteContext(_sharedContext);
     if (_sharedWindow) SDL_DestroyWindow(_sharedWindow);
     SDL_Quit();
@@ -112,6 +113,7 @@ bool SdlSession::EnsureSharedContext() {
         _sharedWindow = nullptr;
         return false;
     }
+    WatchDisplayOf(_sharedWindow);
     return true;
 }
 
@@ -180,6 +182,7 @@ std::unique_ptr<GLWindow> SdlSession::CreateGLWindow(const std::shared_ptr<SdlSe
     auto result = std::make_unique<SdlGLWindow>(self, window, context, request.width,
                                                 request.height, request.fullScreen);
     _windows.push_back(result.get());
+    WatchDisplayOf(window);
     SDL_RaiseWindow(window);
     UpdateMouseWindow();
     ApplyMouseMode();

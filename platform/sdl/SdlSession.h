@@ -84,6 +84,13 @@ class SdlGLWindow : public GLWindow {
     bool _fullScreen;
 };
 
+// Watches the window system connection `window` is on; a lost one is then noticed.
+void WatchDisplayOf(SDL_Window* window);
+// True once a watched connection has been found broken (it stays broken).
+bool DisplayConnectionLost();
+// Stops watching, before SDL's video layer goes.
+void ForgetDisplays();
+
 // Opens the default audio output over SDL; null when none opens.
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(const std::shared_ptr<SdlSession>& session,
                                                 int rate, int channels, int frames,

@@ -341,23 +341,27 @@ TEST(Sounds, EveryFileIsAPcmWavTheLoaderAccepts) {
     EXPECT_LT(total, uintmax_t(30) * 1024 * 1024);
 }
 
-TEST(Sounds, EffectsPeakNearFullScaleAndMusicSitsLower) {
-    float quietestEffect = 1;
+// Effects peak well below full scale, since the game sums many at unity gain (how loud the
+// whole mix gets is measured in tests/reliability/MixLevelTest.cpp); the music peaks below
+// the loudest effects.
+TEST(Sounds, EffectsPeakWellBelowFullScaleAndMusicSitsLower) {
+    const float minus12 = std::pow(10.0f, -12.0f / 20), minus18 = std::pow(10.0f, -18.0f / 20);
+    float loudestEffect = 0;
     for (const char* n : kEffects) {
         Wav w = ReadWav(kDataDir + "/" + n + ".wav");
         ASSERT_TRUE(w.ok) << n;
         float p = Peak(w);
-        EXPECT_LT(p, 0.99f) << n << " clips";
-        EXPECT_GT(p, 0.6f) << n << " is too quiet";
-        quietestEffect = std::min(quietestEffect, p);
+        EXPECT_LT(p, minus12) << n << " leaves too little room for the others";
+        EXPECT_GT(p, minus18) << n << " is too quiet";
+        loudestEffect = std::max(loudestEffect, p);
     }
     for (const char* n : kMusic) {
         Wav w = ReadWav(kDataDir + "/" + n + ".wav");
         ASSERT_TRUE(w.ok) << n;
         EXPECT_GE(w.Frames(), size_t(60 * w.rate)) << n << " is shorter than a minute";
         float p = Peak(w);
-        EXPECT_GT(p, 0.2f) << n;
-        EXPECT_LT(p, quietestEffect * 0.7f) << n << " would drown the effects";
+        EXPECT_GT(p, 0.1f) << n;
+        EXPECT_LT(p, loudestEffect * 0.85f) << n << " would drown the effects";
     }
 }
 

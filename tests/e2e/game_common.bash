@@ -5,6 +5,8 @@ set -u
 g_build=$(cd "${1:?usage: <script> <build-dir>}" && pwd)
 g_exe=$g_build/zestrons
 g_tmp=$(mktemp -d /tmp/zestrons-e2e-XXXXXX)
+# The player's settings file of every run stays in the test's own folder.
+export XDG_CONFIG_HOME=$g_tmp/config
 g_xvfb=
 g_game=
 g_status=
@@ -31,9 +33,10 @@ g_require() {
     [ -x "$g_exe" ] || { echo "FAIL: $g_exe is missing"; exit 1; }
 }
 
-# An X server on the first free display, 1024 x 768 like the game's field.
+# An X server on the first free display (from $ZESTRONS_E2E_DISPLAY, else 71), 1024 x 768
+# like the game's field.
 g_start_x() {
-    local n=71
+    local n=${ZESTRONS_E2E_DISPLAY:-71}
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
     Xvfb ":$n" -screen 0 1024x768x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
     g_xvfb=$!

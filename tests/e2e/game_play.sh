@@ -15,7 +15,7 @@ g_run "$dir" env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio"
 g_to_title
 
 title=$(g_shot title)
-# The pointer rests at (512, 340) on the first row: "Start New Game" bright, the others dim,
+# The pointer rests at (512, 317), the middle of the first row: "Start New Game" bright, the others dim,
 # the track line red (it cannot be changed on the title screen).
 g_expect "title: highlighted first row" 60 "$title" 380 300 270 34 0 245 0
 g_expect "title: dim second row" 60 "$title" 340 335 350 34 0 100 0
@@ -73,7 +73,7 @@ else
     g_fail "pause: play field not darkened (brightest channel $play_max -> $pause_max)"
 fi
 
-# The pointer was put at (512, 380), row 1; 40 pixels down is "Quit Current Game".
+# The pointer was put at (512, 352), the middle of row 1; 40 pixels down is "Quit Current Game".
 xdotool mousemove_relative -- 0 40
 sleep 0.3
 xdotool click 1

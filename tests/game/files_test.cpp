@@ -1,6 +1,12 @@
 // The settings file, the best-score file and saving it on every way out.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "game/files.h"
 #include "game_fixture.h"
@@ -179,6 +185,82 @@ TEST_F(FilesTest, NoSettingsFileMeansNoTimer) {
     EXPECT_EQ(read_settings(), 1000);
     EXPECT_EQ(timer_hz, 0);
     EXPECT_EQ(fs::current_path(), fs::path(game_dir));
+}
+
+TEST_F(FilesTest, ASecondCopyCannotLowerTheSavedBestScore) {
+    StartHere();
+    // This copy's best is 300; another copy running alongside has saved 900 meanwhile.
+    player.best = 300;
+    WriteScoreFile(game_dir + "/data/hiscore.dat", 900);
+    hiscore_file(1, 0);
+    EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 900);
+    EXPECT_EQ(fs::file_size(game_dir + "/data/hiscore.dat"), 4u);
+    EXPECT_EQ(player.best, 900);
+    // A higher best of this copy still replaces the file's.
+    player.best = 1500;
+    hiscore_file(1, 0);
+    EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 1500);
+    // The same in the user's directory, when the game's own cannot be written.
+    fs::remove_all(game_dir + "/data");
+    std::ofstream(game_dir + "/data") << "not a directory";
+    WriteScoreFile(UserFile(), 5000);
+    player.best = 1600;
+    hiscore_file(1, 0);
+    EXPECT_EQ(ReadScoreFile(UserFile()), 5000);
+    fs::remove(game_dir + "/data");
+    fs::create_directories(game_dir + "/data");
+    // A reset still writes its 0.
+    hiscore_file(0, 1);
+    EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 0);
+    // No temporary file is left behind by any of it.
+    for (const auto& e : fs::directory_iterator(game_dir + "/data")) {
+        EXPECT_EQ(e.path().filename(), "hiscore.dat");
+    }
+}
+
+TEST_F(FilesTest, TwoCopiesSavingAtOnceKeepTheHigherScore) {
+    StartHere();
+    // Children save different scores at the same moment, over and over; the file always
+    // ends with the highest of them, whole.
+    for (int round = 0; round < 5; round++) {
+        SCOPED_TRACE(round);
+        WriteScoreFile(game_dir + "/data/hiscore.dat", 10);
+        std::vector<pid_t> children;
+        for (int c = 0; c < 4; c++) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                player.best = 100 + c * 100 + round;
+                for (int i = 0; i < 20; i++) hiscore_file(1, 0);
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 400 + round);
+    }
+}
+
+// The launcher's settings are read without changing the current directory: a thread using
+// relative paths meanwhile (the start-up's read-ahead) never sees another directory.
+TEST_F(FilesTest, ReadingTheSettingsNeverChangesTheCurrentDirectory) {
+    StartHere();
+    WriteSettings(60);
+    std::atomic<bool> done{false};
+    std::atomic<int> seen_elsewhere{0};
+    std::thread watcher([&] {
+        while (!done) {
+            if (fs::current_path() != fs::path(game_dir)) seen_elsewhere++;
+        }
+    });
+    for (int i = 0; i < 3000; i++) read_settings();
+    done = true;
+    watcher.join();
+    EXPECT_EQ(seen_elsewhere, 0);
+    EXPECT_EQ(timer_hz, 60);
 }
 
 }  // namespace

@@ -5,17 +5,35 @@
 namespace zestrons {
 namespace {
 
-const int kRowY[7] = {340, 375, 410, 445, 480, 515, 550};
+// The middle of each line's 35-pixel text band.
+const int kRowY[7] = {317, 352, 387, 422, 457, 492, 527};
+
+TEST(MenuRows, EachLineOwnsItsTextBand) {
+    EXPECT_EQ(menu_row_at(299), -1);
+    for (int i = 0; i < 7; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(menu_row_at(300 + 35 * i), i);
+        EXPECT_EQ(menu_row_at(334 + 35 * i), i);
+        EXPECT_EQ(menu_line_centre(i), kRowY[i]);
+        EXPECT_EQ(menu_row_at(menu_line_centre(i)), i);
+    }
+    EXPECT_EQ(menu_row_at(545), 7);
+}
 
 TEST_F(GameTest, MenuRowsHighlightByTheirPointerBands) {
     struct Case {
         int x, y;
         int row;  // highlighted row, -1 none
-    } cases[] = {{512, 305, -1}, {512, 306, 0}, {512, 374, 0}, {512, 375, 1},
-                 {512, 409, 1},  {512, 550, 6}, {512, 584, 6}, {512, 585, -1},
-                 {414, 340, -1}, {415, 340, 0}, {646, 340, 0}, {647, 340, -1}};
+    } cases[] = {{512, 299, -1}, {512, 545, -1}, {414, 317, -1}, {415, 317, 0},
+                 {646, 317, 0},  {647, 317, -1}, {0, 0, -1}};
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Both edges of every band.
+    for (int i = 0; i < 7; i++) {
+        all.push_back({512, 300 + 35 * i, i});
+        all.push_back({512, 334 + 35 * i, i});
+    }
     Start();
-    for (const auto& c : cases) {
+    for (const auto& c : all) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         h->MouseMove(c.x, c.y);
         h->Step(1);
@@ -83,9 +101,11 @@ TEST_F(GameTest, VolumeClicksCycleFrom100PercentToOffToTenPercent) {
 
 TEST_F(GameTest, TitleClicksOnResumeQuitAndTrackDoNothing) {
     Start();
-    for (int row : {1, 2, 5, -1, 7}) {
-        SCOPED_TRACE(row);
-        h->MouseMove(512, 340 + 35 * row);
+    // Resume, Quit and Track at both edges of their bands, then just above the first band
+    // and just below the last.
+    for (int y : {335, 369, 370, 404, 475, 509, 299, 545}) {
+        SCOPED_TRACE(y);
+        h->MouseMove(512, y);
         h->Click(1, h->Tick() + 1);
         h->Step(3);
         EXPECT_EQ(in_menu, 1);

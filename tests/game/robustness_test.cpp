@@ -37,7 +37,7 @@ TEST_F(GameTest, MusicAndEffectsReachTheMixer) {
     h->Step(10);
     EXPECT_GT(h->AudioPeak(), 1000);  // the title music
     // Music off: a shot is still heard at the effects volume.
-    h->MouseMove(512, 480);
+    h->MouseMove(512, 457);  // the middle of "Music Volume:"
     h->Click(1, h->Tick() + 1);
     for (int i = 0; i < 10; i++) {
         h->Click(1, h->Tick() + 3 + 2 * i);

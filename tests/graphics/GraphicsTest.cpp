@@ -170,6 +170,27 @@ TEST_F(GraphicsTest, DisplaysWithoutSixtyHertzSyncArePacedToSixtyFramesASecond) 
     }
 }
 
+TEST_F(GraphicsTest, SoftwarePacingKeepsItsRateAcrossTheClockWrap) {
+    // The clock 100 ms before its 32-bit count wraps around.
+    auto backend = std::make_unique<HeadlessBackend>(0xFFFFFFFFu - 99u);
+    _clock = backend.get();
+    SetBackend(std::move(backend));
+    _driver = std::make_shared<FakeDriver>(*_clock);
+    SetGraphicsDriver(_driver, GFX_BACKBUFFER);
+    ASSERT_TRUE(Graphics(1024, 768, 0, 60, 0));
+    ASSERT_TRUE(SoftwarePacing());
+    _driver->flipMs.clear();
+    uint32_t t0 = Now();
+    for (int frame = 0; frame < 60; ++frame) {
+        uint32_t before = Now();
+        Flip(1);
+        uint32_t step = Now() - before;
+        EXPECT_TRUE(step == 16 || step == 17) << "frame " << frame << ": " << step;
+    }
+    EXPECT_EQ(Now() - t0, 1000u);
+    EXPECT_LT(Now(), 1000u);  // the count did wrap
+}
+
 TEST_F(GraphicsTest, AutomaticSyncPacesAndFlipsWithoutWaiting) {
     ASSERT_TRUE(Graphics(1024, 768, 16, 60, 0));
     ASSERT_TRUE(SoftwarePacing());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <cmath>
 #include <vector>
 
@@ -45,6 +47,25 @@ TEST_F(Timer, ClockWrapsAroundAtThirtyTwoBits) {
     EXPECT_EQ(Millisecs(), 48);
     PollSystem();
     EXPECT_EQ(TimerTicks(t), 4);
+}
+
+// The clock of real back ends is the system's monotonic clock since it started, so a seed
+// taken from it differs from launch to launch by far more than a start-up's length.
+TEST(SystemClock, IsTheMonotonicClockSinceSystemStartInMilliseconds) {
+    auto monotonic_ms = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                     static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    };
+    for (int i = 0; i < 3; i++) {
+        uint32_t before = monotonic_ms();
+        uint32_t now = SystemMillisecs();
+        uint32_t after = monotonic_ms();
+        // Compared modulo 2^32, so a wrap between the reads still passes.
+        EXPECT_LE(now - before, after - before);
+        Delay(0);
+    }
 }
 
 TEST_F(Timer, TicksAreCountedOnlyWhileMessagesArePumped) {

@@ -23,10 +23,10 @@ constexpr uint32_t kFire = 1u << 0;
 constexpr uint32_t kTrigger = 1u << 1;
 constexpr uint32_t kPause = 1u << 2;
 
-// Menu rows are 35 pixels apart from y 340; the entries span x 415..646.
+// Menu rows are 35-pixel bands from y 300; the entries span x 415..646.
 constexpr int kMenuX = 530;
 int RowY(int row) {
-    return 340 + 35 * row + 17;
+    return 300 + 35 * row + 17;
 }
 
 int64_t StatusBytes(const std::string& field) {
@@ -114,7 +114,9 @@ void SoakBot::Title() {
             ClickRow(0);
             break;
         case 3:
-            // The game waits for the button's release before the first play frame.
+            // The pad's A acts on the lit line: "Start New Game" is lit first. The game
+            // waits for the button's release before the first play frame.
+            _h.MouseMove(kMenuX, RowY(0));
             _h.Joystick(GameHarness::Pad(0, 0, kFire));
             _h.Joystick(GameHarness::Pad(0, 0, 0), _h.Tick() + 2);
             _plugged = true;
@@ -153,6 +155,7 @@ void SoakBot::Pause() {
             _counts.games++;
             break;
         case 5:
+            _h.MouseMove(kMenuX, RowY(1));  // A on "Resume Current Game"
             _h.Joystick(GameHarness::Pad(0, 0, kFire));
             _h.Joystick(GameHarness::Pad(0, 0, 0), _h.Tick() + 2);
             _plugged = true;

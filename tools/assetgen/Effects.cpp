@@ -335,6 +335,10 @@ Buffer PowerUp() {
 }  // namespace
 
 void MakeEffects(const std::string& dir) {
+    // Every effect sits this far below its own peak level: the game plays many at once at
+    // unity gain (a burst of shots, explosions, the UFO, music under them), and their sum
+    // must stay below full scale with play around -20 LUFS.
+    constexpr double kHeadroomDb = 12.0;
     struct Item {
         const char* file;
         std::function<Buffer()> make;
@@ -343,7 +347,7 @@ void MakeEffects(const std::string& dir) {
     };
     const Item items[] = {
         {"thrust.wav", Thrust, -2.0, false},
-        {"burghit.wav", BurgerHit, -1.0, false},
+        {"burghit.wav", BurgerHit, -5.0, false},
         {"newlvl.wav", NewLevel, -1.0, false},
         {"smartbomb.wav", SmartBomb, -1.0, false},
         {"hyperspc.wav", Hyperspace, -1.0, false},
@@ -354,7 +358,7 @@ void MakeEffects(const std::string& dir) {
         {"hscore.wav", HighScore, -1.0, false},
         {"shield.wav", Shield, -1.0, false},
         {"ufoloop.wav", UfoLoop, -3.0, true},
-        {"shoot.wav", Shot, -1.5, false},
+        {"shoot.wav", Shot, -4.0, false},
         {"powerup.wav", PowerUp, -1.0, false},
     };
     for (const Item& it : items) {
@@ -364,7 +368,7 @@ void MakeEffects(const std::string& dir) {
             for (float& v : b) v = dc.Process(v);
             Edges(b);
         }
-        NormalisePeak(b, it.peakDb);
+        NormalisePeak(b, it.peakDb - kHeadroomDb);
         WriteWav(dir + "/" + it.file, kRate, 1, b);
     }
 }

@@ -500,6 +500,9 @@ std::vector<float> RenderScore(const Score& score, int rate, double peakDb) {
 void MakeMusic(const std::string& scoreDir, const std::string& dir,
                std::vector<std::string> names) {
     const int rate = 22050;
+    // The music lies under the effects (which peak 12 dB or more below full scale) and
+    // leaves room for them in the mix.
+    constexpr double kMusicPeakDb = -15.0;
     if (names.empty()) names = {"title", "panic", "zestron", "horizon"};
     // Scores are read and checked first, then rendered side by side: each track is independent,
     // so the threads change nothing in the output.
@@ -515,7 +518,7 @@ void MakeMusic(const std::string& scoreDir, const std::string& dir,
     std::vector<std::vector<float>> pcm(scores.size());
     std::vector<std::thread> workers;
     for (size_t i = 0; i < scores.size(); ++i)
-        workers.emplace_back([&, i] { pcm[i] = RenderScore(scores[i], rate, -8.0); });
+        workers.emplace_back([&, i] { pcm[i] = RenderScore(scores[i], rate, kMusicPeakDb); });
     for (std::thread& t : workers) t.join();
     for (size_t i = 0; i < scores.size(); ++i) {
         if (pcm[i].size() / 2 < size_t(60 * rate))

@@ -40,12 +40,14 @@ e2e_require() {
     done
     e2e_tmp=$(mktemp -d /tmp/zestrons-e2e-XXXXXX)
     chmod 755 "$e2e_tmp"
+    # The player's settings file of every run stays in the test's own folder.
+    export XDG_CONFIG_HOME=$e2e_tmp/config
 }
 
-# An X server on a free display.
+# An X server on a free display (from $ZESTRONS_E2E_DISPLAY, else 150).
 e2e_start_x() {
     local n
-    for n in $(seq 150 250); do
+    for n in $(seq "${ZESTRONS_E2E_DISPLAY:-150}" 250); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" -screen 0 1280x1024x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
         e2e_xvfb=$!

@@ -79,7 +79,9 @@ bool game_startup(const GameOptions& options) {
     std::shared_ptr<TGraphicsDriver> driver = options.driver;
     if (!driver) driver = GLDraw2DDriver();
     SetGraphicsDriver(driver, GFX_BACKBUFFER);
-    if (!Graphics(1024, 768, options.depth, 60, 0)) return false;
+    int depth = options.depth;
+    if (options.mode_from_settings) depth = saved_fullscreen() ? GameOptions{}.depth : 0;
+    if (!Graphics(1024, 768, depth, 60, 0)) return false;
     if (options.watch_signals) watch_termination_signals();
     AutoImageFlags(9);
 

@@ -10,7 +10,9 @@ class TGraphicsDriver;
 // How the program runs the game: the real program opens the OpenGL display full screen;
 // the harness passes its own driver, a fixed seed and no signal handling.
 struct GameOptions {
-    int depth = 16;                           // 0 opens a 1024 x 768 window
+    int depth = 16;  // 0 opens a 1024 x 768 window
+    // The window mode is the player's last choice (kept in the settings) instead of `depth`.
+    bool mode_from_settings = false;
     std::shared_ptr<TGraphicsDriver> driver;  // null: the OpenGL 2D driver
     bool fixed_seed = false;                  // seed the generator with `seed`, not the clock
     int seed = 0;

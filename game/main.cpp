@@ -23,7 +23,7 @@ namespace {
 
 const char* const kUsage =
     "usage: zestrons [--fullscreen | --windowed] [--version] [--help]\n"
-    "  --fullscreen  play full screen (the default)\n"
+    "  --fullscreen  play full screen (the default, or as last switched)\n"
     "  --windowed    play in a 1024 x 768 window instead of full screen\n"
     "  --version     show the version\n"
     "  --help        show this text\n"
@@ -36,11 +36,15 @@ int main(int argc, char** argv) {
     RegisterEmbeddedFiles();
 
     zestrons::GameOptions options;
+    // Without --fullscreen or --windowed the game opens as the player last left it.
+    options.mode_from_settings = true;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--windowed") == 0) {
             options.depth = 0;
+            options.mode_from_settings = false;
         } else if (std::strcmp(argv[i], "--fullscreen") == 0) {
             options.depth = zestrons::GameOptions{}.depth;
+            options.mode_from_settings = false;
         } else if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("zestrons %s\n", ZESTRONS_VERSION);
             return 0;

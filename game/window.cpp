@@ -1,5 +1,6 @@
 #include "game/window.h"
 
+#include "game/settings.h"
 #include "graphics/Graphics.h"
 #include "graphics/Pixmap.h"
 #include "platform/Input.h"
@@ -13,7 +14,10 @@ bool is_fullscreen() {
 
 bool set_fullscreen(bool fullscreen) {
     if (is_fullscreen() == fullscreen) return CurrentGraphics() != nullptr;
-    return SetGraphicsFullScreen(fullscreen ? 1 : 0) != 0;
+    if (SetGraphicsFullScreen(fullscreen ? 1 : 0) == 0) return false;
+    // The player's choice is kept for the next start.
+    fullscreen_changed(fullscreen);
+    return true;
 }
 
 bool toggle_fullscreen() {

@@ -341,27 +341,25 @@ TEST(Sounds, EveryFileIsAPcmWavTheLoaderAccepts) {
     EXPECT_LT(total, uintmax_t(30) * 1024 * 1024);
 }
 
-// Effects peak well below full scale, since the game sums many at unity gain (how loud the
-// whole mix gets is measured in tests/reliability/MixLevelTest.cpp); the music peaks below
-// the loudest effects.
-TEST(Sounds, EffectsPeakWellBelowFullScaleAndMusicSitsLower) {
+// Effects and music peak well below full scale, since the game sums many sounds at unity
+// gain. How loud the whole mix gets, and that the effects stand clearly above the music, is
+// measured on a played game in tests/reliability/MixLevelTest.cpp.
+TEST(Sounds, EffectsAndMusicPeakWellBelowFullScale) {
     const float minus12 = std::pow(10.0f, -12.0f / 20), minus18 = std::pow(10.0f, -18.0f / 20);
-    float loudestEffect = 0;
     for (const char* n : kEffects) {
         Wav w = ReadWav(kDataDir + "/" + n + ".wav");
         ASSERT_TRUE(w.ok) << n;
         float p = Peak(w);
         EXPECT_LT(p, minus12) << n << " leaves too little room for the others";
         EXPECT_GT(p, minus18) << n << " is too quiet";
-        loudestEffect = std::max(loudestEffect, p);
     }
     for (const char* n : kMusic) {
         Wav w = ReadWav(kDataDir + "/" + n + ".wav");
         ASSERT_TRUE(w.ok) << n;
         EXPECT_GE(w.Frames(), size_t(60 * w.rate)) << n << " is shorter than a minute";
         float p = Peak(w);
-        EXPECT_GT(p, 0.1f) << n;
-        EXPECT_LT(p, loudestEffect * 0.85f) << n << " would drown the effects";
+        EXPECT_LT(p, minus12) << n << " leaves too little room for the effects";
+        EXPECT_GT(p, minus18) << n << " is too quiet";
     }
 }
 

@@ -500,9 +500,9 @@ std::vector<float> RenderScore(const Score& score, int rate, double peakDb) {
 void MakeMusic(const std::string& scoreDir, const std::string& dir,
                std::vector<std::string> names) {
     const int rate = 22050;
-    // The music lies under the effects (which peak 12 dB or more below full scale) and
-    // leaves room for them in the mix.
-    constexpr double kMusicPeakDb = -15.0;
+    // Like the effects, the music peaks well below full scale and leaves room for them;
+    // played, it stays some 5 LU under them.
+    constexpr double kMusicPeakDb = -13.0;
     if (names.empty()) names = {"title", "panic", "zestron", "horizon"};
     // Scores are read and checked first, then rendered side by side: each track is independent,
     // so the threads change nothing in the output.

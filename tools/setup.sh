@@ -8,6 +8,7 @@ zestrons_packages() {
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     # Building and running the game.
     echo cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
+        libjpeg62-turbo-dev libvorbis-dev \
         libgl-dev libgl1-mesa-dri libglx-mesa0
     # Packages the asset generators and the embedded font come from.
     if [ -f "$root/assets/debian-packages.txt" ]; then

@@ -5,6 +5,7 @@
 #include "graphics/DefaultFont.h"
 #include "graphics/Image.h"
 #include "graphics/Pixmap.h"
+#include "graphics/Utf8.h"
 
 namespace zestrons {
 
@@ -44,8 +45,8 @@ std::shared_ptr<TImageGlyph> TImageFont::LoadGlyph(int index) {
 
 void TImageFont::Draw(const std::string& text, float x, float y, float ix, float iy, float jx,
                       float jy) {
-    for (unsigned char c : text) {
-        const int index = CharToGlyph(c);
+    for (size_t pos = 0; pos < text.size();) {
+        const int index = CharToGlyph(static_cast<int>(NextUtf8(text, pos)));
         if (index == -1) continue;
         const auto glyph = LoadGlyph(index);
         if (!glyph) continue;
@@ -65,8 +66,8 @@ void TImageFont::Draw(const std::string& text, float x, float y, float ix, float
 
 int TImageFont::TextWidth(const std::string& text) {
     float width = 0;
-    for (unsigned char c : text) {
-        const int index = CharToGlyph(c);
+    for (size_t pos = 0; pos < text.size();) {
+        const int index = CharToGlyph(static_cast<int>(NextUtf8(text, pos)));
         if (index == -1) continue;
         const auto glyph = LoadGlyph(index);
         width = std::trunc(width + (glyph ? glyph->_advance : 0.0f));

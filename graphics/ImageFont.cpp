@@ -75,14 +75,26 @@ int TImageFont::TextWidth(const std::string& text) {
     return static_cast<int>(width);
 }
 
-std::shared_ptr<TImageFont> TImageFont::Load(const std::string& url, int size, int style) {
-    auto src = LoadFont(url, size, style);
+namespace {
+
+std::shared_ptr<TImageFont> FromSource(const std::shared_ptr<TFont>& src, int style) {
     if (!src) return nullptr;
     auto font = std::make_shared<TImageFont>();
     font->_src_font = src;
     font->_glyphs.resize(static_cast<size_t>(src->CountGlyphs()));
     font->_imageFlags = (style & FONT_SMOOTH) ? (IMG_FILTERED | IMG_MIPMAPPED) : 0;
     return font;
+}
+
+}  // namespace
+
+std::shared_ptr<TImageFont> TImageFont::Load(const std::string& url, int size, int style) {
+    return FromSource(LoadFont(url, size, style), style);
+}
+
+std::shared_ptr<TImageFont> TImageFont::Load(const std::shared_ptr<TStream>& stream, int size,
+                                             int style) {
+    return FromSource(LoadFont(stream, size, style), style);
 }
 
 std::shared_ptr<TImageFont> TImageFont::CreateDefault() {
@@ -104,6 +116,11 @@ std::shared_ptr<TImageFont> TImageFont::CreateDefault() {
 
 std::shared_ptr<TImageFont> LoadImageFont(const std::string& url, int size, int style) {
     return TImageFont::Load(url, size, style);
+}
+
+std::shared_ptr<TImageFont> LoadImageFont(const std::shared_ptr<TStream>& stream, int size,
+                                          int style) {
+    return TImageFont::Load(stream, size, style);
 }
 
 }  // namespace zestrons

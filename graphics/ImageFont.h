@@ -9,6 +9,7 @@
 namespace zestrons {
 
 class TImage;
+class TStream;
 
 // A glyph of an image font: its image (null for an empty glyph), advance and placement.
 class TImageGlyph {
@@ -59,10 +60,15 @@ class TImageFont {
     int TextWidth(const std::string& text);
 
     static std::shared_ptr<TImageFont> Load(const std::string& url, int size, int style);
+    static std::shared_ptr<TImageFont> Load(const std::shared_ptr<TStream>& stream, int size,
+                                            int style);
     static std::shared_ptr<TImageFont> CreateDefault();
 };
 
 // Null when the url is empty or not a readable font, or no pixel size from `size` down works.
 std::shared_ptr<TImageFont> LoadImageFont(const std::string& url, int size, int style = 0);
+// From an open stream's current position; the stream stays open.
+std::shared_ptr<TImageFont> LoadImageFont(const std::shared_ptr<TStream>& stream, int size,
+                                          int style = 0);
 
 }  // namespace zestrons

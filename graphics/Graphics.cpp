@@ -32,7 +32,6 @@ struct DisplayState {
     int seq = 0;
     int flipHook = 0;
     bool endAtExit = false;
-    std::string appTitle;
 };
 
 DisplayState& State() {
@@ -314,14 +313,6 @@ int FlipHook() {
 
 bool SoftwarePacing() {
     return State().softwarePacing;
-}
-
-void SetAppTitle(const std::string& title) {
-    State().appTitle = title;
-}
-
-const std::string& AppTitle() {
-    return State().appTitle;
 }
 
 }  // namespace zestrons

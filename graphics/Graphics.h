@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/System.h"  // the application title, which the window caption shows
+
 namespace zestrons {
 
 // Requested frame-buffer attributes (OR-ed together).
@@ -100,9 +102,5 @@ int GraphicsSeq();
 int FlipHook();
 // Whether Flip currently paces frames in software (after Graphics has decided).
 bool SoftwarePacing();
-
-// The application title, used for the window caption.
-void SetAppTitle(const std::string& title);
-const std::string& AppTitle();
 
 }  // namespace zestrons

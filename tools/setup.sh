@@ -15,7 +15,8 @@ zestrons_packages() {
         grep -v '^\s*#' "$root/assets/debian-packages.txt" | tr '\n' ' '
     fi
     if [ "$purpose" = test ]; then
-        echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
+        # xfonts-base: SDL's X11 message boxes need a core font, which a bare Xvfb lacks.
+        echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xfonts-base \
             imagemagick sox mesa-utils fonts-dejavu-core clang libclang-rt-14-dev \
             libsdl2-mixer-dev
     fi

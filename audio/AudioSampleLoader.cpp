@@ -1,5 +1,6 @@
 #include "audio/AudioSampleLoader.h"
 
+#include "audio/OggLoader.h"
 #include "audio/WavLoader.h"
 #include "platform/Stream.h"
 
@@ -8,8 +9,12 @@ namespace zestrons {
 namespace {
 
 std::shared_ptr<TAudioSampleLoader>& Head() {
+    // Ogg is linked in before WAV, so every file is tried as WAV first and as Ogg second.
     static std::shared_ptr<TAudioSampleLoader> head = [] {
-        return std::shared_ptr<TAudioSampleLoader>(std::make_shared<TAudioSampleLoaderWAV>());
+        std::shared_ptr<TAudioSampleLoader> ogg = std::make_shared<TAudioSampleLoaderOGG>();
+        std::shared_ptr<TAudioSampleLoader> wav = std::make_shared<TAudioSampleLoaderWAV>();
+        wav->_succ = ogg;
+        return wav;
     }();
     return head;
 }

@@ -19,6 +19,13 @@ std::shared_ptr<TSound> TSound::Load(const std::string& url, int flags) {
     return AudioDriver()->CreateSoundTaking(std::move(sample), flags);
 }
 
+std::shared_ptr<TSound> TSound::Load(const std::shared_ptr<TStream>& stream, int flags) {
+    AudioDriver()->ReleaseStopped();
+    auto sample = LoadAudioSample(stream);
+    if (!sample) return nullptr;
+    return AudioDriver()->CreateSoundTaking(std::move(sample), flags);
+}
+
 std::shared_ptr<TSound> TSound::Load(const std::shared_ptr<TAudioSample>& sample, int flags) {
     if (!sample) return nullptr;
     return AudioDriver()->CreateSound(sample, flags);
@@ -26,6 +33,10 @@ std::shared_ptr<TSound> TSound::Load(const std::shared_ptr<TAudioSample>& sample
 
 std::shared_ptr<TSound> LoadSound(const std::string& url, int flags) {
     return TSound::Load(url, flags);
+}
+
+std::shared_ptr<TSound> LoadSound(const std::shared_ptr<TStream>& stream, int flags) {
+    return TSound::Load(stream, flags);
 }
 
 std::shared_ptr<TSound> LoadSound(const std::shared_ptr<TAudioSample>& sample, int flags) {

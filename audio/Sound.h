@@ -26,11 +26,14 @@ class TSound {
 
     // Loads a sample and hands it to the current driver; null if it cannot be read.
     static std::shared_ptr<TSound> Load(const std::string& url, int flags);
+    // From an open stream's current position; the stream stays open.
+    static std::shared_ptr<TSound> Load(const std::shared_ptr<TStream>& stream, int flags);
     static std::shared_ptr<TSound> Load(const std::shared_ptr<TAudioSample>& sample, int flags);
 };
 
 // flags: SOUND_LOOP to loop.
 std::shared_ptr<TSound> LoadSound(const std::string& url, int flags = 0);
+std::shared_ptr<TSound> LoadSound(const std::shared_ptr<TStream>& stream, int flags = 0);
 std::shared_ptr<TSound> LoadSound(const std::shared_ptr<TAudioSample>& sample, int flags = 0);
 // Each accepts a null sound (one that failed to load) and gives null.
 std::shared_ptr<TChannel> PlaySound(const std::shared_ptr<TSound>& sound,

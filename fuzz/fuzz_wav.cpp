@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "audio/AudioSample.h"
 #include "platform/Stream.h"
@@ -17,10 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto stream = TRamStream::Create(data, static_cast<int>(size));
     auto sample = LoadAudioSample(stream);
     if (!sample) return 0;
-    // A loaded sample never claims more frames than the file held.
+    // A loaded WAV never claims more frames than the file held (an Ogg file, which the chain
+    // also reads, decodes to more).
     const int bytes = SampleFormatBytes(sample->format);
+    const bool wav = size >= 4 && std::memcmp(data, "RIFF", 4) == 0;
     if (bytes == 0 || sample->length < 0 || sample->hertz <= 0 ||
-        static_cast<size_t>(sample->length) * static_cast<size_t>(bytes) > size) {
+        (wav && static_cast<size_t>(sample->length) * static_cast<size_t>(bytes) > size)) {
         std::abort();
     }
     unsigned sum = 0;

@@ -1,7 +1,12 @@
-// Writes the seed corpus of every fuzz target: small valid PNG pictures of each colour type,
-// WAV files of each sample format, a minimal TrueType font, best-score and settings files,
-// and stream scripts. Usage: fuzz_make_corpus <corpus directory>
+// Writes the seed corpus of every fuzz target: small valid PNG, JPEG, BMP and TGA pictures of
+// each kind, WAV files of each sample format, Ogg Vorbis files, a minimal TrueType font,
+// best-score and settings files, and stream scripts. Usage: fuzz_make_corpus <corpus directory>
 #include <png.h>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+#include <vorbis/vorbisenc.h>
+#include <cstddef>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -424,6 +429,214 @@ void MakeCollisionCorpus() {
 
 }  // namespace
 
+// ---- JPEG
+
+Bytes MakeJpeg(int width, int height, J_COLOR_SPACE space, int components, bool progressive) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 75, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    Bytes row(size_t(width) * components);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (auto& b : row) b = NextByte();
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+void MakeJpegCorpus() {
+    Save("fuzz_jpeg", "baseline_9x7.jpg", MakeJpeg(9, 7, JCS_RGB, 3, false));
+    Save("fuzz_jpeg", "progressive_17x5.jpg", MakeJpeg(17, 5, JCS_RGB, 3, true));
+    Save("fuzz_jpeg", "grey_8x8.jpg", MakeJpeg(8, 8, JCS_GRAYSCALE, 1, false));
+    Save("fuzz_jpeg", "grey_progressive_5x3.jpg", MakeJpeg(5, 3, JCS_GRAYSCALE, 1, true));
+    Save("fuzz_jpeg", "cmyk_4x4.jpg", MakeJpeg(4, 4, JCS_CMYK, 4, false));
+}
+
+// ---- BMP
+
+// A bottom-up (or top-down) BMP with a 40-byte header; `rle` gives an RLE8 body of runs.
+Bytes MakeBmp(int width, int height, int bits, bool topDown, bool rle, bool fields) {
+    const int colours = bits <= 8 ? 1 << bits : 0;
+    const int masks = fields ? 12 : 0;
+    Bytes body;
+    for (int y = 0; y < height; ++y) {
+        if (rle) {
+            body.push_back(uint8_t(width));
+            body.push_back(NextByte());
+            body.push_back(0);
+            body.push_back(0);
+            continue;
+        }
+        const size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
+        for (size_t i = 0; i < rowBytes; ++i) body.push_back(NextByte());
+    }
+    if (rle) {
+        body.push_back(0);
+        body.push_back(1);
+    }
+    const uint32_t offset = 14 + 40 + masks + colours * 4;
+    Bytes b = {'B', 'M'};
+    Put32LE(b, offset + uint32_t(body.size()));
+    Put32LE(b, 0);
+    Put32LE(b, offset);
+    Put32LE(b, 40);
+    Put32LE(b, uint32_t(width));
+    Put32LE(b, uint32_t(topDown ? -height : height));
+    Put16LE(b, 1);
+    Put16LE(b, bits);
+    Put32LE(b, rle ? 1 : (fields ? 3 : 0));
+    Put32LE(b, uint32_t(body.size()));
+    Put32LE(b, 2835);
+    Put32LE(b, 2835);
+    Put32LE(b, uint32_t(colours));
+    Put32LE(b, 0);
+    if (fields) {
+        Put32LE(b, bits == 16 ? 0xf800 : 0xff0000);
+        Put32LE(b, bits == 16 ? 0x07e0 : 0xff00);
+        Put32LE(b, bits == 16 ? 0x001f : 0xff);
+    }
+    for (int i = 0; i < colours * 4; ++i) b.push_back(NextByte());
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+void MakeBmpCorpus() {
+    Save("fuzz_bmp", "pal1_13x3.bmp", MakeBmp(13, 3, 1, false, false, false));
+    Save("fuzz_bmp", "pal4_7x4.bmp", MakeBmp(7, 4, 4, false, false, false));
+    Save("fuzz_bmp", "pal8_topdown_5x5.bmp", MakeBmp(5, 5, 8, true, false, false));
+    Save("fuzz_bmp", "rle8_9x4.bmp", MakeBmp(9, 4, 8, false, true, false));
+    Save("fuzz_bmp", "rgb24_6x3.bmp", MakeBmp(6, 3, 24, false, false, false));
+    Save("fuzz_bmp", "rgb32_4x2.bmp", MakeBmp(4, 2, 32, false, false, false));
+    Save("fuzz_bmp", "fields565_5x3.bmp", MakeBmp(5, 3, 16, false, false, true));
+}
+
+// ---- TGA
+
+// `type` 1, 2, 3 plain or 9, 10, 11 run-length; a 24-bit colour map for the mapped kinds.
+Bytes MakeTga(int width, int height, int type, int bits, bool topDown) {
+    const bool mapped = (type & 7) == 1;
+    Bytes b;
+    b.push_back(0);
+    b.push_back(mapped ? 1 : 0);
+    b.push_back(uint8_t(type));
+    Put16LE(b, 0);
+    Put16LE(b, mapped ? 16 : 0);
+    b.push_back(mapped ? 24 : 0);
+    Put16LE(b, 0);
+    Put16LE(b, 0);
+    Put16LE(b, width);
+    Put16LE(b, height);
+    b.push_back(uint8_t(bits));
+    b.push_back(uint8_t((bits == 32 ? 8 : 0) | (topDown ? 0x20 : 0)));
+    for (int i = 0; mapped && i < 16 * 3; ++i) b.push_back(NextByte());
+    const int bytes = (bits + 7) / 8;
+    const auto pixel = [&] {
+        for (int k = 0; k < bytes; ++k) b.push_back(mapped ? NextByte() % 16 : NextByte());
+    };
+    int left = width * height;
+    while (left > 0) {
+        if (type < 8) {
+            pixel();
+            --left;
+            continue;
+        }
+        const int n = std::min(left, 1 + NextByte() % 6);
+        b.push_back(uint8_t((n - 1) | (n > 2 ? 0x80 : 0)));
+        for (int k = 0; k < (n > 2 ? 1 : n); ++k) pixel();
+        left -= n;
+    }
+    return b;
+}
+
+void MakeTgaCorpus() {
+    Save("fuzz_tga", "rgb24_5x3.tga", MakeTga(5, 3, 2, 24, false));
+    Save("fuzz_tga", "rgba32_top_4x4.tga", MakeTga(4, 4, 2, 32, true));
+    Save("fuzz_tga", "rgb16_3x3.tga", MakeTga(3, 3, 2, 16, false));
+    Save("fuzz_tga", "grey_6x2.tga", MakeTga(6, 2, 3, 8, false));
+    Save("fuzz_tga", "mapped_4x3.tga", MakeTga(4, 3, 1, 8, true));
+    Save("fuzz_tga", "rle24_9x4.tga", MakeTga(9, 4, 10, 24, false));
+    Save("fuzz_tga", "rle_grey_7x3.tga", MakeTga(7, 3, 11, 8, true));
+    Save("fuzz_tga", "rle_mapped_8x2.tga", MakeTga(8, 2, 9, 8, false));
+}
+
+// ---- Ogg Vorbis
+
+Bytes MakeOgg(int channels, int rate, int frames) {
+    Bytes out;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.0f) != 0) {
+        std::fprintf(stderr, "cannot encode Ogg Vorbis\n");
+        std::exit(1);
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    ogg_page og;
+    ogg_packet op, header, comments, books;
+    const auto page = [&] {
+        out.insert(out.end(), og.header, og.header + og.header_len);
+        out.insert(out.end(), og.body, og.body + og.body_len);
+    };
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &books);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &books);
+    while (ogg_stream_flush(&os, &og)) page();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0) {
+            float** buffer = vorbis_analysis_buffer(&vd, frames);
+            for (int c = 0; c < channels; ++c) {
+                for (int i = 0; i < frames; ++i) buffer[c][i] = (NextByte() - 128) / 256.0f;
+            }
+            vorbis_analysis_wrote(&vd, frames);
+        } else {
+            vorbis_analysis_wrote(&vd, 0);
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) page();
+            }
+        }
+    }
+    while (ogg_stream_flush(&os, &og)) page();
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+void MakeOggCorpus() {
+    Save("fuzz_ogg", "mono_8000_300.ogg", MakeOgg(1, 8000, 300));
+    Save("fuzz_ogg", "stereo_22050_500.ogg", MakeOgg(2, 22050, 500));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_make_corpus <corpus directory>\n");
@@ -437,5 +650,10 @@ int main(int argc, char** argv) {
     MakeFileCorpus();
     MakeStreamCorpus();
     MakeCollisionCorpus();
+    // Last, so the byte source gives the earlier seeds what it always gave them.
+    MakeJpegCorpus();
+    MakeBmpCorpus();
+    MakeTgaCorpus();
+    MakeOggCorpus();
     return 0;
 }

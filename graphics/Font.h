@@ -6,6 +6,7 @@
 namespace zestrons {
 
 class TPixmap;
+class TStream;
 
 // Font style bits. FONT_SMOOTH gives glyphs a one-pixel transparent border and makes their
 // images filtered and mipmapped; other bits are kept and returned by Style() only.
@@ -42,6 +43,12 @@ class TFontLoader {
   public:
     virtual ~TFontLoader() = default;
     virtual std::shared_ptr<TFont> LoadFont(const std::string& url, int size, int style) = 0;
+    // From an open stream's current position, which the loader may move but never closes;
+    // loaders that read only by url give null.
+    virtual std::shared_ptr<TFont> LoadFont(const std::shared_ptr<TStream>& /*stream*/,
+                                            int /*size*/, int /*style*/) {
+        return nullptr;
+    }
 
     std::shared_ptr<TFontLoader> _succ;
 };
@@ -52,5 +59,8 @@ void AddFontLoader(const std::shared_ptr<TFontLoader>& loader);
 
 // Walks the loader chain; null when no loader can read the font.
 std::shared_ptr<TFont> LoadFont(const std::string& url, int size, int style = 0);
+// The same from an open stream: each loader starts at the stream's position; the stream stays
+// open.
+std::shared_ptr<TFont> LoadFont(const std::shared_ptr<TStream>& stream, int size, int style = 0);
 
 }  // namespace zestrons

@@ -111,38 +111,69 @@ std::shared_ptr<TGlyph> TFreeTypeFont::LoadGlyph(int index) {
     return slot;
 }
 
-std::shared_ptr<TFreeTypeFont> TFreeTypeFont::Load(const std::string& url, int size, int style) {
-    auto library = Library();
-    if (!library || url.empty()) return nullptr;
-    auto font = std::make_shared<TFreeTypeFont>();
-    font->_library = library;
+bool TFreeTypeFont::Open(const std::string& path, int size, int style) {
+    _library = Library();
+    if (!_library) return false;
     FT_Face face = nullptr;
+    if (!_buf.empty()) {
+        if (FT_New_Memory_Face(_library->handle, _buf.data(), static_cast<FT_Long>(_buf.size()), 0,
+                               &face) != 0) {
+            return false;
+        }
+    } else if (path.empty() || FT_New_Face(_library->handle, path.c_str(), 0, &face) != 0) {
+        return false;
+    }
+    _ft_face = face;  // released by the destructor from here on
+    int pixels = size;
+    while (pixels > 0 && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) --pixels;
+    if (pixels <= 0) return false;
+    _style = style;
+    _height = static_cast<int>(face->size->metrics.height >> 6);
+    _ascend = static_cast<int>(face->size->metrics.ascender >> 6);
+    _descend = static_cast<int>(face->size->metrics.descender >> 6);
+    _glyphs.resize(face->num_glyphs > 0 ? static_cast<size_t>(face->num_glyphs) : 0);
+    return true;
+}
+
+std::shared_ptr<TFreeTypeFont> TFreeTypeFont::Load(const std::string& url, int size, int style) {
+    if (url.empty()) return nullptr;
+    auto font = std::make_shared<TFreeTypeFont>();
     const auto scheme = url.find("::");
     if (scheme != std::string::npos && scheme > 0) {
         font->_buf = LoadByteArray(url);
         if (font->_buf.empty()) return nullptr;
-        if (FT_New_Memory_Face(library->handle, font->_buf.data(),
-                               static_cast<FT_Long>(font->_buf.size()), 0, &face) != 0) {
-            return nullptr;
-        }
-    } else if (FT_New_Face(library->handle, url.c_str(), 0, &face) != 0) {
-        return nullptr;
+        return font->Open({}, size, style) ? font : nullptr;
     }
-    font->_ft_face = face;  // released by the destructor from here on
-    int pixels = size;
-    while (pixels > 0 && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) --pixels;
-    if (pixels <= 0) return nullptr;
-    font->_style = style;
-    font->_height = static_cast<int>(face->size->metrics.height >> 6);
-    font->_ascend = static_cast<int>(face->size->metrics.ascender >> 6);
-    font->_descend = static_cast<int>(face->size->metrics.descender >> 6);
-    font->_glyphs.resize(face->num_glyphs > 0 ? static_cast<size_t>(face->num_glyphs) : 0);
-    return font;
+    return font->Open(url, size, style) ? font : nullptr;
+}
+
+std::shared_ptr<TFreeTypeFont> TFreeTypeFont::Load(const std::shared_ptr<TStream>& stream, int size,
+                                                   int style) {
+    if (!stream) return nullptr;
+    auto font = std::make_shared<TFreeTypeFont>();
+    // Read in steps rather than by the stream's stated size, which a stream may not know.
+    constexpr int kStep = 64 * 1024;
+    for (;;) {
+        const size_t used = font->_buf.size();
+        if (used >= static_cast<size_t>(FONT_MAX_BYTES)) return nullptr;
+        font->_buf.resize(used + kStep);
+        const int got = stream->Read(font->_buf.data() + used, kStep);
+        font->_buf.resize(used + static_cast<size_t>(got > 0 ? got : 0));
+        if (got <= 0) break;
+    }
+    if (font->_buf.empty()) return nullptr;
+    font->_buf.shrink_to_fit();
+    return font->Open({}, size, style) ? font : nullptr;
 }
 
 std::shared_ptr<TFont> TFreeTypeFontLoader::LoadFont(const std::string& url, int size, int style) {
     if (url.empty()) return nullptr;
     return TFreeTypeFont::Load(url, size, style);
+}
+
+std::shared_ptr<TFont> TFreeTypeFontLoader::LoadFont(const std::shared_ptr<TStream>& stream,
+                                                     int size, int style) {
+    return TFreeTypeFont::Load(stream, size, style);
 }
 
 }  // namespace zestrons

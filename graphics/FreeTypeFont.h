@@ -11,6 +11,8 @@ struct FT_FaceRec_;
 
 namespace zestrons {
 
+class TStream;
+
 namespace detail {
 struct FreeTypeLibrary;
 }
@@ -52,8 +54,15 @@ class TFreeTypeFont : public TFont {
     // else is a file path. Null when the face cannot be opened or no size from `size` down to
     // 1 is accepted.
     static std::shared_ptr<TFreeTypeFont> Load(const std::string& url, int size, int style);
+    // Reads the stream from its position to its end (at most FONT_MAX_BYTES) and opens the
+    // face from that copy; the stream is not closed.
+    static std::shared_ptr<TFreeTypeFont> Load(const std::shared_ptr<TStream>& stream, int size,
+                                               int style);
 
   private:
+    // Opens the face from _buf (when filled) or from the file at `path`, then sizes it.
+    bool Open(const std::string& path, int size, int style);
+
     std::shared_ptr<detail::FreeTypeLibrary> _library;  // outlives the face
     FT_FaceRec_* _ft_face = nullptr;
     int _style = 0;
@@ -68,6 +77,11 @@ class TFreeTypeFont : public TFont {
 class TFreeTypeFontLoader : public TFontLoader {
   public:
     std::shared_ptr<TFont> LoadFont(const std::string& url, int size, int style) override;
+    std::shared_ptr<TFont> LoadFont(const std::shared_ptr<TStream>& stream, int size,
+                                    int style) override;
 };
+
+// Largest font file read from a stream into memory (large CJK fonts are about 20 MB).
+constexpr int FONT_MAX_BYTES = 64 << 20;
 
 }  // namespace zestrons

@@ -32,7 +32,6 @@ struct DisplayState {
     int seq = 0;
     int flipHook = 0;
     bool endAtExit = false;
-    std::string appTitle;
     std::shared_ptr<TPixmap> appIcon;
 };
 
@@ -331,14 +330,6 @@ int GraphicsFullScreen() {
     int width, height, depth, hertz, flags;
     s.opened->GetSettings(width, height, depth, hertz, flags);
     return depth != 0 ? 1 : 0;
-}
-
-void SetAppTitle(const std::string& title) {
-    State().appTitle = title;
-}
-
-const std::string& AppTitle() {
-    return State().appTitle;
 }
 
 void SetAppIcon(const std::shared_ptr<TPixmap>& icon) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/System.h"  // the application title, which the window caption shows
+
 namespace zestrons {
 
 // Requested frame-buffer attributes (OR-ed together).
@@ -112,9 +114,6 @@ int SetGraphicsFullScreen(int fullScreen);
 // 1 while the display opened by Graphics covers the screen.
 int GraphicsFullScreen();
 
-// The application title, used for the window caption.
-void SetAppTitle(const std::string& title);
-const std::string& AppTitle();
 // The application icon, given to windows opened from now on; null for none.
 void SetAppIcon(const std::shared_ptr<TPixmap>& icon);
 const std::shared_ptr<TPixmap>& AppIcon();

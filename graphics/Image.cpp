@@ -175,6 +175,16 @@ std::shared_ptr<TImage> LoadAnimImage(const std::shared_ptr<TPixmap>& pixmap, in
                                       EffectiveFlags(flags), g_maskRed, g_maskGreen, g_maskBlue));
 }
 
+std::shared_ptr<TImage> LoadImage(const std::shared_ptr<TStream>& stream, int flags) {
+    return LoadImage(LoadPixmap(stream), flags);
+}
+
+std::shared_ptr<TImage> LoadAnimImage(const std::shared_ptr<TStream>& stream, int cellWidth,
+                                      int cellHeight, int firstCell, int cellCount, int flags) {
+    if (cellWidth <= 0 || cellHeight <= 0) return nullptr;
+    return LoadAnimImage(LoadPixmap(stream), cellWidth, cellHeight, firstCell, cellCount, flags);
+}
+
 void GrabImage(const std::shared_ptr<TImage>& image, int x, int y, int frame) {
     if (!image) return;
     auto driver = CurrentDraw2DDriver();

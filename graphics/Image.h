@@ -7,6 +7,7 @@
 namespace zestrons {
 
 class TPixmap;
+class TStream;
 
 // Image flags.
 constexpr int IMG_MASKED = 1;     // pixels of the mask colour become transparent
@@ -76,9 +77,13 @@ void AutoMidHandle(int enable);
 std::shared_ptr<TImage> CreateImage(int width, int height, int frames = 1, int flags = -1);
 std::shared_ptr<TImage> LoadImage(const std::string& url, int flags = -1);
 std::shared_ptr<TImage> LoadImage(const std::shared_ptr<TPixmap>& pixmap, int flags = -1);
+// From an open stream's current position, through the pixmap loaders; the stream stays open.
+std::shared_ptr<TImage> LoadImage(const std::shared_ptr<TStream>& stream, int flags = -1);
 std::shared_ptr<TImage> LoadAnimImage(const std::string& url, int cellWidth, int cellHeight,
                                       int firstCell, int cellCount, int flags = -1);
 std::shared_ptr<TImage> LoadAnimImage(const std::shared_ptr<TPixmap>& pixmap, int cellWidth,
+                                      int cellHeight, int firstCell, int cellCount, int flags = -1);
+std::shared_ptr<TImage> LoadAnimImage(const std::shared_ptr<TStream>& stream, int cellWidth,
                                       int cellHeight, int firstCell, int cellCount, int flags = -1);
 
 // Copies the back-buffer rectangle at (x, y) of the image's size into frame `frame`.

@@ -5,6 +5,7 @@
 #include "graphics/DefaultFont.h"
 #include "graphics/Image.h"
 #include "graphics/Pixmap.h"
+#include "graphics/Utf8.h"
 
 namespace zestrons {
 
@@ -44,8 +45,8 @@ std::shared_ptr<TImageGlyph> TImageFont::LoadGlyph(int index) {
 
 void TImageFont::Draw(const std::string& text, float x, float y, float ix, float iy, float jx,
                       float jy) {
-    for (unsigned char c : text) {
-        const int index = CharToGlyph(c);
+    for (size_t pos = 0; pos < text.size();) {
+        const int index = CharToGlyph(static_cast<int>(NextUtf8(text, pos)));
         if (index == -1) continue;
         const auto glyph = LoadGlyph(index);
         if (!glyph) continue;
@@ -65,8 +66,8 @@ void TImageFont::Draw(const std::string& text, float x, float y, float ix, float
 
 int TImageFont::TextWidth(const std::string& text) {
     float width = 0;
-    for (unsigned char c : text) {
-        const int index = CharToGlyph(c);
+    for (size_t pos = 0; pos < text.size();) {
+        const int index = CharToGlyph(static_cast<int>(NextUtf8(text, pos)));
         if (index == -1) continue;
         const auto glyph = LoadGlyph(index);
         width = std::trunc(width + (glyph ? glyph->_advance : 0.0f));
@@ -74,14 +75,26 @@ int TImageFont::TextWidth(const std::string& text) {
     return static_cast<int>(width);
 }
 
-std::shared_ptr<TImageFont> TImageFont::Load(const std::string& url, int size, int style) {
-    auto src = LoadFont(url, size, style);
+namespace {
+
+std::shared_ptr<TImageFont> FromSource(const std::shared_ptr<TFont>& src, int style) {
     if (!src) return nullptr;
     auto font = std::make_shared<TImageFont>();
     font->_src_font = src;
     font->_glyphs.resize(static_cast<size_t>(src->CountGlyphs()));
     font->_imageFlags = (style & FONT_SMOOTH) ? (IMG_FILTERED | IMG_MIPMAPPED) : 0;
     return font;
+}
+
+}  // namespace
+
+std::shared_ptr<TImageFont> TImageFont::Load(const std::string& url, int size, int style) {
+    return FromSource(LoadFont(url, size, style), style);
+}
+
+std::shared_ptr<TImageFont> TImageFont::Load(const std::shared_ptr<TStream>& stream, int size,
+                                             int style) {
+    return FromSource(LoadFont(stream, size, style), style);
 }
 
 std::shared_ptr<TImageFont> TImageFont::CreateDefault() {
@@ -103,6 +116,11 @@ std::shared_ptr<TImageFont> TImageFont::CreateDefault() {
 
 std::shared_ptr<TImageFont> LoadImageFont(const std::string& url, int size, int style) {
     return TImageFont::Load(url, size, style);
+}
+
+std::shared_ptr<TImageFont> LoadImageFont(const std::shared_ptr<TStream>& stream, int size,
+                                          int style) {
+    return TImageFont::Load(stream, size, style);
 }
 
 }  // namespace zestrons

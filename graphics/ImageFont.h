@@ -9,6 +9,7 @@
 namespace zestrons {
 
 class TImage;
+class TStream;
 
 // A glyph of an image font: its image (null for an empty glyph), advance and placement.
 class TImageGlyph {
@@ -48,20 +49,26 @@ class TImageFont {
     virtual int CharToGlyph(int c);
     // The glyph at `index`, its image made on first use; null outside the font.
     virtual std::shared_ptr<TImageGlyph> LoadGlyph(int index);
-    // Draws the text with the pen starting at (x, y) and moving along (ix, jx) per advance;
-    // each glyph is placed and turned with the matrix (ix, iy, jx, jy). Characters without a
-    // glyph are skipped and do not move the pen.
+    // Draws the UTF-8 text with the pen starting at (x, y) and moving along (ix, jx) per
+    // advance; each glyph is placed and turned with the matrix (ix, iy, jx, jy). Characters
+    // without a glyph are skipped and do not move the pen; bytes that are not UTF-8 count as
+    // U+FFFD.
     virtual void Draw(const std::string& text, float x, float y, float ix, float iy, float jx,
                       float jy);
 
-    // Width of the text: the advances summed, truncated after every character.
+    // Width of the UTF-8 text: the advances summed, truncated after every character.
     int TextWidth(const std::string& text);
 
     static std::shared_ptr<TImageFont> Load(const std::string& url, int size, int style);
+    static std::shared_ptr<TImageFont> Load(const std::shared_ptr<TStream>& stream, int size,
+                                            int style);
     static std::shared_ptr<TImageFont> CreateDefault();
 };
 
 // Null when the url is empty or not a readable font, or no pixel size from `size` down works.
 std::shared_ptr<TImageFont> LoadImageFont(const std::string& url, int size, int style = 0);
+// From an open stream's current position; the stream stays open.
+std::shared_ptr<TImageFont> LoadImageFont(const std::shared_ptr<TStream>& stream, int size,
+                                          int style = 0);
 
 }  // namespace zestrons

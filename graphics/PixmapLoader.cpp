@@ -9,8 +9,12 @@ namespace {
 struct LoaderChain {
     std::shared_ptr<TPixmapLoader> head;
     LoaderChain() {
-        // Linked in the start-up order of the decoders, so the newest is tried first.
+        // Linked in the start-up order of the decoders, so the newest is tried first: TGA
+        // (whose header has no signature) before PNG, JPEG and BMP.
+        Add(std::make_shared<TPixmapLoaderBMP>());
+        Add(std::make_shared<TPixmapLoaderJPG>());
         Add(std::make_shared<TPixmapLoaderPNG>());
+        Add(std::make_shared<TPixmapLoaderTGA>());
     }
     void Add(const std::shared_ptr<TPixmapLoader>& loader) {
         loader->_succ = head;

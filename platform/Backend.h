@@ -31,6 +31,18 @@ struct JoystickReading {
     int hatRaw = 0xFFFF;  // hundredths of a degree clockwise from up; above 36000 when centred
 };
 
+// The three kinds of message box: OK; OK and Cancel; Yes, No and Cancel.
+enum class MessageBoxKind { Notify, Confirm, Proceed };
+
+// A file requester: its prompt, the extension filter ("Images:png,jpg;Text:txt", empty for
+// any file), whether it asks where to save, and the file or folder it starts at.
+struct FileRequest {
+    std::string text;
+    std::string extensions;
+    bool save = false;
+    std::string path;
+};
+
 // Called on the audio thread to fill `values` interleaved int16 samples.
 using AudioCallback = std::function<void(int16_t* out, int values)>;
 
@@ -146,6 +158,19 @@ class Backend {
 
     // Display modes of the primary display, in the system's order.
     virtual std::vector<DisplayMode> DisplayModes() = 0;
+
+    // Dialogs of the system layer. Each gives the negative answer when it cannot be shown:
+    // ShowMessageBox returns 1 for OK or Yes, 0 for No, -1 for Cancel (and on failure); the
+    // requesters return the chosen path or an empty string; OpenURL whether it was handed on.
+    virtual int ShowMessageBox(MessageBoxKind /*kind*/, const std::string& /*title*/,
+                               const std::string& /*text*/, bool /*serious*/) {
+        return -1;
+    }
+    virtual std::string RequestFile(const FileRequest& /*request*/) { return {}; }
+    virtual std::string RequestDir(const std::string& /*text*/, const std::string& /*path*/) {
+        return {};
+    }
+    virtual bool OpenURL(const std::string& /*url*/) { return false; }
 
     // OpenGL. Back ends without a display keep these defaults: nothing can be made.
     // The hidden shared context owns textures; it is made on first use and kept.

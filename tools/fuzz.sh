@@ -19,7 +19,7 @@ elif [ -n "${1:-}" ]; then
     shift
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_png fuzz_wav fuzz_font fuzz_stream fuzz_hiscore fuzz_settings fuzz_collision)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_png fuzz_jpeg fuzz_bmp fuzz_tga fuzz_wav fuzz_ogg fuzz_font fuzz_stream fuzz_hiscore fuzz_settings fuzz_collision)
 
 # A clang tree of its own: AddressSanitizer and UndefinedBehaviorSanitizer, libFuzzer's
 # coverage hooks in every library, only the fuzz targets and what they link.

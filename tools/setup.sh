@@ -8,6 +8,7 @@ zestrons_packages() {
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     # Building and running the game.
     echo cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
+        libjpeg62-turbo-dev libvorbis-dev \
         libgl-dev libgl1-mesa-dri libglx-mesa0
     # Packages the asset generators and the embedded font come from.
     if [ -f "$root/assets/debian-packages.txt" ]; then
@@ -22,7 +23,8 @@ zestrons_packages() {
         echo desktop-file-utils appstream groff-base weston
     fi
     if [ "$purpose" = test ]; then
-        echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
+        # xfonts-base: SDL's X11 message boxes need a core font, which a bare Xvfb lacks.
+        echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xfonts-base \
             imagemagick sox mesa-utils fonts-dejavu-core clang libclang-rt-14-dev \
             libsdl2-mixer-dev
     fi

@@ -127,4 +127,43 @@ void HeadlessBackend::RemoveJoystick(int port) {
     }
 }
 
+HeadlessBackend::DialogAnswer HeadlessBackend::NextAnswer() {
+    if (_answers.empty()) return {};
+    DialogAnswer a = _answers.front();
+    _answers.pop_front();
+    return a;
+}
+
+void HeadlessBackend::ScriptDialogAnswer(int button) {
+    _answers.push_back({button, {}});
+}
+
+void HeadlessBackend::ScriptDialogAnswer(const std::string& path) {
+    _answers.push_back({-1, path});
+}
+
+int HeadlessBackend::ShowMessageBox(MessageBoxKind kind, const std::string& title,
+                                    const std::string& text, bool serious) {
+    static constexpr DialogKind kinds[] = {DialogKind::Notify, DialogKind::Confirm,
+                                           DialogKind::Proceed};
+    _dialogs.push_back({kinds[static_cast<int>(kind)], title, text, serious, {}});
+    return NextAnswer().button;
+}
+
+std::string HeadlessBackend::RequestFile(const FileRequest& request) {
+    _dialogs.push_back({DialogKind::RequestFile, {}, request.text, false, request});
+    return NextAnswer().path;
+}
+
+std::string HeadlessBackend::RequestDir(const std::string& text, const std::string& path) {
+    _dialogs.push_back(
+        {DialogKind::RequestDir, {}, text, false, FileRequest{text, {}, false, path}});
+    return NextAnswer().path;
+}
+
+bool HeadlessBackend::OpenURL(const std::string& url) {
+    _dialogs.push_back({DialogKind::OpenURL, {}, url, false, {}});
+    return NextAnswer().button > 0;
+}
+
 }  // namespace zestrons

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -42,11 +43,32 @@ class HeadlessBackend : public Backend {
 
     std::vector<DisplayMode> DisplayModes() override;
 
+    // Dialogs are recorded and answered from the script, in order; a dialog without a
+    // scripted answer gets the negative one (Cancel, an empty path, a URL not opened).
+    int ShowMessageBox(MessageBoxKind kind, const std::string& title, const std::string& text,
+                       bool serious) override;
+    std::string RequestFile(const FileRequest& request) override;
+    std::string RequestDir(const std::string& text, const std::string& path) override;
+    bool OpenURL(const std::string& url) override;
+
+    enum class DialogKind { Notify, Confirm, Proceed, RequestFile, RequestDir, OpenURL };
+    struct DialogRecord {
+        DialogKind kind = DialogKind::Notify;
+        std::string title;
+        std::string text;  // the message, the requester's prompt, or the URL
+        bool serious = false;
+        FileRequest request;  // requesters: filter, save flag and starting path
+    };
+
     // Scripting.
     void AdvanceClock(uint32_t ms);
     void PushEvent(int id, int data = 0, int mods = 0, int x = 0, int y = 0);
     void SetJoystick(int port, const JoystickReading& reading);
     void RemoveJoystick(int port);
+    // The next dialog's answer: a button (1 OK or Yes, 0 No, -1 Cancel; for OpenURL non-zero
+    // means opened) or a chosen path.
+    void ScriptDialogAnswer(int button);
+    void ScriptDialogAnswer(const std::string& path);
 
     // Inspection.
     bool MouseVisible() const { return _mouseVisible; }
@@ -54,6 +76,7 @@ class HeadlessBackend : public Backend {
     int MouseFieldY() const { return _mouseY; }
     int PendingCount() const { return static_cast<int>(_pending.size()); }
     int RunningTimers() const { return static_cast<int>(_timers.size()); }
+    const std::vector<DialogRecord>& Dialogs() const { return _dialogs; }
 
     // Ticks a timer can have waiting before further ones are dropped, as a real message
     // queue would.
@@ -82,6 +105,15 @@ class HeadlessBackend : public Backend {
     int _mouseX = 0;
     int _mouseY = 0;
     std::array<std::optional<JoystickReading>, 16> _joysticks;
+
+    struct DialogAnswer {
+        int button = -1;
+        std::string path;
+    };
+    // The next scripted answer, or the negative one.
+    DialogAnswer NextAnswer();
+    std::deque<DialogAnswer> _answers;
+    std::vector<DialogRecord> _dialogs;
 };
 
 }  // namespace zestrons

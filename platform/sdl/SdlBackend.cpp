@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/DesktopChooser.h"
 #include "platform/Event.h"
 #include "platform/Keys.h"
 #include "platform/Time.h"
 #include "platform/sdl/KeyCodes.h"
+#include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlSession.h"
 
 namespace zestrons {
@@ -192,7 +194,49 @@ class SdlBackend : public Backend {
 
     void* GLProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
 
+    // The pointer is given back while a dialog is up (the game may hide or capture it), and
+    // the game's pointer mode is restored afterwards.
+    int ShowMessageBox(MessageBoxKind kind, const std::string& title, const std::string& text,
+                       bool serious) override {
+        ReleasePointer();
+        const int answer =
+            detail::ShowSdlMessageBox(_session->GameWindow(), kind, title, text, serious);
+        _session->ApplyMouseMode();
+        return answer;
+    }
+
+    std::string RequestFile(const FileRequest& request) override {
+        ReleasePointer();
+        std::string path = ChooseWithDesktop(request, false, SearchPath());
+        _session->ApplyMouseMode();
+        return path;
+    }
+
+    std::string RequestDir(const std::string& text, const std::string& path) override {
+        ReleasePointer();
+        std::string chosen =
+            ChooseWithDesktop(FileRequest{text, {}, false, path}, true, SearchPath());
+        _session->ApplyMouseMode();
+        return chosen;
+    }
+
+    bool OpenURL(const std::string& url) override { return detail::OpenSdlUrl(url); }
+
   private:
+    static std::string SearchPath() {
+        const char* path = SDL_getenv("PATH");
+        return path ? path : "/usr/local/bin:/usr/bin:/bin";
+    }
+
+    // Marked in the session, so that ApplyMouseMode captures the pointer again.
+    void ReleasePointer() {
+        if (_session->relativeMode) {
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+            _session->relativeMode = false;
+        }
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
     void Handle(const SDL_Event& event) {
         if (event.type == gTimerEventType.load()) {
             DispatchTimerTick(event.user.code);

@@ -25,7 +25,7 @@ d_user_setup() {
             env "HOME=$home" "DISPLAY=$DISPLAY" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
             PATH=/usr/bin:/bin)
     else
-        d_as_user=(env "HOME=$home" -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy)
+        d_as_user=(env -u XDG_DATA_HOME "HOME=$home" SDL_AUDIODRIVER=dummy)
     fi
 }
 

@@ -64,7 +64,9 @@ DESTDIR=$stage cmake --install "$g_build" --prefix /opt/zestrons-e2e >/dev/null 
 
 echo "== run as an unprivileged user"
 d_start_x 1600x900
-chmod -R a+rX,go-w "$prefix"
+# Nobody but root may write to the prefix (the caller neither, when it is not root).
+chmod -R a+rX,a-w "$prefix"
+trap 'chmod -R u+w "$g_tmp" 2>/dev/null; g_cleanup' EXIT
 home=$g_tmp/home
 d_user_setup "$home"
 before=$(find "$prefix" -printf '%p %s %T@\n' | sort)
@@ -124,6 +126,7 @@ echo "run: exit $g_status; best score $(g_le32 "$score") in $score"
 echo "== an install without its data folder"
 broken=$g_tmp/broken
 cp -a "$prefix" "$broken"
+chmod -R u+w "$broken"
 rm -rf "$broken/share/zestrons/data"
 env HOME="$g_tmp/home2" "$broken/bin/zestrons" --windowed >"$g_tmp/b.out" 2>"$g_tmp/b.err" &
 g_game=$!

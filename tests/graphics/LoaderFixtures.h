@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -100,8 +101,8 @@ inline void ExpectLoadsFromEveryKindOfUrl(const Bytes& file, const std::string& 
     auto fromEmbedded = LoadPixmap("incbin::tests/graphics/" + name);
     ASSERT_TRUE(fromEmbedded) << name << " from an embedded file";
 
-    Bytes prefixed(9, 0x5a);
-    prefixed.insert(prefixed.end(), file.begin(), file.end());
+    Bytes prefixed(9 + file.size(), 0x5a);
+    std::copy(file.begin(), file.end(), prefixed.begin() + 9);
     auto stream = MemoryStream(prefixed);
     stream->Seek(9);
     auto fromStream = LoadPixmap(stream);

@@ -12,7 +12,6 @@
 #include "graphics/Draw2D.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/opengl/GLDraw2DDriver.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -72,9 +71,8 @@ bool game_startup(const GameOptions& options) {
         }
     }
 
-    std::shared_ptr<TGraphicsDriver> driver = options.driver;
-    if (!driver) driver = GLDraw2DDriver();
-    SetGraphicsDriver(driver, GFX_BACKBUFFER);
+    // The display layer draws with OpenGL unless the caller brings a driver of its own.
+    if (options.driver) SetGraphicsDriver(options.driver, GFX_BACKBUFFER);
     if (!Graphics(1024, 768, options.depth, 60, 0)) return false;
     if (options.watch_signals) watch_termination_signals();
     AutoImageFlags(9);

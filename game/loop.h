@@ -10,7 +10,7 @@ class TGraphicsDriver;
 // the harness passes its own driver, a fixed seed and no signal handling.
 struct GameOptions {
     int depth = 16;                           // 0 opens a 1024 x 768 window
-    std::shared_ptr<TGraphicsDriver> driver;  // null: the OpenGL 2D driver
+    std::shared_ptr<TGraphicsDriver> driver;  // null: the display layer's own (OpenGL)
     bool fixed_seed = false;                  // seed the generator with `seed`, not the clock
     int seed = 0;
     bool watch_signals = false;  // save and end on SIGINT and SIGTERM

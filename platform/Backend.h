@@ -20,14 +20,15 @@ struct DisplayMode {
 // values into -1..1 with (raw - min) * 2 / max - 1.
 struct JoystickReading {
     std::string name;
-    uint32_t buttons = 0;     // bit b set while button b is held
+    uint32_t buttons = 0;  // bit b set while button b is held
     int buttonCount = 0;
-    uint32_t axisMask = 0;    // bit n set for every axis n the device has (0 x, 1 y, 2 z, 3 r, 4 u, 5 v)
+    // Bit n set for every axis n the device has (0 x, 1 y, 2 z, 3 r, 4 u, 5 v).
+    uint32_t axisMask = 0;
     int axisRaw[6] = {};
     int axisMin[6] = {};
     int axisMax[6] = {};
     bool hasHat = false;
-    int hatRaw = 0xFFFF;      // hundredths of a degree clockwise from up; above 36000 when centred
+    int hatRaw = 0xFFFF;  // hundredths of a degree clockwise from up; above 36000 when centred
 };
 
 // Called on the audio thread to fill `values` interleaved int16 samples.
@@ -35,7 +36,7 @@ using AudioCallback = std::function<void(int16_t* out, int values)>;
 
 // An open audio output; closing (destroying) it stops the callbacks before it returns.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual int Rate() const = 0;
     virtual int Channels() const = 0;
@@ -59,7 +60,7 @@ struct GLWindowRequest {
 // A window with its own OpenGL context, sharing textures with the back end's hidden
 // shared context. Destroying it deletes the context and the window.
 class GLWindow {
-public:
+  public:
     virtual ~GLWindow() = default;
     virtual bool MakeCurrent() = 0;
     // The window's drawable size in pixels (larger than its size on high-DPI displays).
@@ -97,7 +98,7 @@ inline Letterbox FitLetterbox(int areaW, int areaH, int fieldW, int fieldH) {
 // (platform/sdl) implements it over SDL2; the headless back end (platform/headless)
 // implements it without any window, for tests and the game harness.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     virtual std::string Name() const = 0;

@@ -1,5 +1,5 @@
 # Installs the Debian packages Zestrons needs, only those that are missing.
-# Usage (sourced or run): tools/setup.sh play|test
+# Usage (sourced or run): tools/setup.sh play|test|bench
 set -euo pipefail
 
 zestrons_packages() {
@@ -13,10 +13,14 @@ zestrons_packages() {
     if [ -f "$root/assets/debian-packages.txt" ]; then
         grep -v '^\s*#' "$root/assets/debian-packages.txt" | tr '\n' ' '
     fi
-    if [ "$purpose" = test ]; then
-        echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
-            imagemagick sox mesa-utils fonts-dejavu-core clang libclang-rt-14-dev \
-            libsdl2-mixer-dev
+    if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
+        echo libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils \
+            imagemagick sox mesa-utils fonts-dejavu-core clang libclang-rt-14-dev clang-format
+    fi
+    # Only the benchmarks: Google Benchmark, SDL2_mixer to compare the mixer with, and
+    # heaptrack for the memory list.
+    if [ "$purpose" = bench ]; then
+        echo libbenchmark-dev libsdl2-mixer-dev heaptrack
     fi
 }
 

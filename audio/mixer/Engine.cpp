@@ -169,6 +169,8 @@ void EngineReleaseStopped() {
     if (!g_engine) return;
     EngineState& e = *g_engine;
     e.mixer->CollectRetired();
+    // Blocks pulled by hand on this thread cannot come while it waits.
+    if (!e.device->MixesOnItsOwn()) return;
     const uint32_t start = SteadyMillisecs();
     while (std::any_of(e.stopping.begin(), e.stopping.end(), HoldsLastReference) &&
            SteadyMillisecs() - start < RELEASE_WAIT_MS) {

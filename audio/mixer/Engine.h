@@ -33,7 +33,8 @@ std::shared_ptr<MixerSound> EngineAdoptSound(int length, int bits, int channels,
 // Drops the caller's reference; voices still playing the sound keep theirs.
 void EngineFreeSound(std::shared_ptr<MixerSound>& sound);
 
-// Waits (a mixer block or two, at most 100 ms) until the voices of stopped channels whose
+// Waits (a mixer block or two, at most 100 ms; not at all when no thread of its own mixes)
+// until the voices of stopped channels whose
 // sounds nothing else holds have been retired, and frees those sounds: a sound loaded right
 // after stopping another then never sits in memory beside it.
 void EngineReleaseStopped();

@@ -340,6 +340,7 @@ TEST_F(EngineTest, ReleaseStoppedFreesTheStoppedSoundOnceTheMixerRetiresIt) {
     EngineStopChannel(h);
 
     std::atomic<bool> released{false};
+    output->SetPulledOnAThread(true);
     std::thread device([&] {
         while (!released.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -354,7 +355,7 @@ TEST_F(EngineTest, ReleaseStoppedFreesTheStoppedSoundOnceTheMixerRetiresIt) {
     EXPECT_EQ(EngineChannelStatus(kept), VOICE_LOOP);  // a channel still playing is untouched
 }
 
-// Without a mixer pulling blocks the wait ends by itself; the sound goes at the next block.
+// Without a mixer pulling blocks there is nothing to wait for; the sound goes at the next block.
 TEST_F(EngineTest, ReleaseStoppedGivesUpWithoutAMixer) {
     auto sound = Dc16(1000, 4096);
     std::weak_ptr<MixerSound> watch = sound;

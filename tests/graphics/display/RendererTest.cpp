@@ -87,7 +87,7 @@ class RendererTest : public ::testing::Test {
         Open();
     }
 
-    static void TearDownTestSuite() { EndGraphics(); }
+    static void TearDownTestSuite() { ShutdownGraphics(); }
 
     static void Open() {
         SetGraphicsDriver(GLDraw2DDriver(), GFX_BACKBUFFER);

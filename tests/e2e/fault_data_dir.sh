@@ -5,7 +5,7 @@
 # Usage: fault_data_dir.sh BUILD_DIR
 source "$(dirname "$0")/game_common.bash" "${1:-build}"
 g_require
-g_start_x
+g_start_x 1280x1024  # room for a window of 1024 x 768
 
 # One short game in a window: start, play, escape; sets g_status.
 play_once() {

@@ -4,7 +4,7 @@
 # Usage: fault_no_audio.sh BUILD_DIR
 source "$(dirname "$0")/game_common.bash" "${1:-build}"
 g_require
-g_start_x
+g_start_x 1280x1024  # room for a window of 1024 x 768
 
 dir=$(g_copy noaudio)
 # An audio driver that does not exist: SDL can open no output at all.

@@ -5,7 +5,7 @@
 # Usage: fault_signals.sh BUILD_DIR
 source "$(dirname "$0")/game_common.bash" "${1:-build}"
 g_require
-g_start_x
+g_start_x 1280x1024  # room for a window of 1024 x 768
 
 # Starts the copy in DIR (in a window, or full screen with SDL's dummy audio output when the
 # second argument is "full") and plays for a few seconds of a game; false when no window came.
@@ -20,8 +20,27 @@ start_and_play() {
     g_play "$3"
 }
 
+# A first run (no best score yet) killed mid-game still leaves a whole file.
+echo "== SIGTERM in a first run"
+dir=$(g_copy first)
+if start_and_play "$dir" window 8; then
+    kill -TERM "$g_game"
+    g_wait_exit 20
+    best=$(g_le32 "$dir/data/hiscore.dat")
+    [ -n "$best" ] || g_fail "first run: no four-byte data/hiscore.dat after SIGTERM"
+    echo "first run: exit status $g_status, best score on disk ${best:-none}"
+else
+    g_fail "first run: no window"
+fi
+
+# The full-screen run last, on a screen of the game's own size, so that its window's places
+# are the field's.
 for run in "TERM window 8" "INT window 8" "TERM full 5"; do
     read -r sig mode seconds <<<"$run"
+    if [ "$mode" = full ]; then
+        g_stop_x
+        g_start_x
+    fi
     name="SIG$sig ($mode)"
     echo "== $name mid-game"
     dir=$(g_copy "sig$sig-$mode")
@@ -51,16 +70,4 @@ for run in "TERM window 8" "INT window 8" "TERM full 5"; do
     [ -e "$dir/data/hiscore.dat.tmp" ] && g_fail "$name: a temporary file was left behind"
 done
 
-# A first run (no best score yet) killed mid-game still leaves a whole file.
-echo "== SIGTERM in a first run"
-dir=$(g_copy first)
-if start_and_play "$dir" window 8; then
-    kill -TERM "$g_game"
-    g_wait_exit 20
-    best=$(g_le32 "$dir/data/hiscore.dat")
-    [ -n "$best" ] || g_fail "first run: no four-byte data/hiscore.dat after SIGTERM"
-    echo "first run: exit status $g_status, best score on disk ${best:-none}"
-else
-    g_fail "first run: no window"
-fi
 g_finish

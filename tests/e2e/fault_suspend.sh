@@ -7,7 +7,7 @@ source "$(dirname "$0")/game_common.bash" "${1:-build}"
 g_require
 xclient=$g_build/fault_xclient
 [ -x "$xclient" ] || { echo "missing $xclient (built with the tests)"; exit 1; }
-g_start_x
+g_start_x 1280x1024  # room for a window of 1024 x 768
 
 # CPU time of the game so far, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$g_game/stat"; }

@@ -6,7 +6,7 @@ source "$(dirname "$0")/game_common.bash" "${1:-build}"
 g_require
 xclient=$g_build/fault_xclient
 [ -x "$xclient" ] || { echo "missing $xclient (built with the tests)"; exit 1; }
-g_start_x
+g_start_x 1280x1024  # room for a window of 1024 x 768
 
 dir=$(g_copy close)
 g_write_le32 "$dir/data/hiscore.dat" 2222

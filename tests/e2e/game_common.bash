@@ -16,6 +16,7 @@ g_cleanup() {
     [ -n "$g_game" ] && kill -9 "$g_game" 2>/dev/null
     [ -n "$g_xvfb" ] && kill "$g_xvfb" 2>/dev/null
     wait 2>/dev/null
+    chmod -R u+w "$g_tmp" 2>/dev/null  # a script may have made a directory read-only
     rm -rf "$g_tmp"
 }
 trap g_cleanup EXIT
@@ -58,10 +59,12 @@ g_until() {
 # black root window, so that nothing shows before the game draws):
 # a display is free when it has no lock file, and taken once the server answers on it. Two
 # scripts picking the same number at once cannot both win: the second server finds the lock
-# and ends, and the next number is tried.
+# and ends, and the next number is tried. ZESTRONS_X_DISPLAYS ("first last") narrows the
+# numbers tried, on a machine whose displays are shared out.
 g_start_x() {
     local size=${1:-1024x768} n
-    for n in $(seq 100 399); do
+    # shellcheck disable=SC2086
+    for n in $(seq ${ZESTRONS_X_DISPLAYS:-100 399}); do
         [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" -screen 0 "${size}x24" -br +extension GLX -nolisten tcp >/dev/null 2>&1 &
         g_xvfb=$!
@@ -76,6 +79,12 @@ g_start_x() {
     done
     echo "FAIL: cannot start Xvfb"
     exit 1
+}
+
+# Ends the X server of g_start_x (before another of another size is started).
+g_stop_x() {
+    [ -n "$g_xvfb" ] && kill "$g_xvfb" 2>/dev/null && wait "$g_xvfb" 2>/dev/null
+    g_xvfb=
 }
 
 # Whether our server answers on display $1 (and has not ended, leaving it to another one).
@@ -144,9 +153,14 @@ g_wait_file() {
     g_until "$2" test -e "$1"
 }
 
-# A screenshot of the whole screen, with a raw RGB copy for the pixel counts; prints its path.
+# A screenshot of the game's window (the whole screen while there is none), with a raw RGB
+# copy for the pixel counts; prints its path. Places in it are the window's, wherever the
+# window is: a window of 1024 x 768 needs a larger screen (g_start_x 1280x1024) to be seen
+# whole.
 g_shot() {
-    import -window root "$g_tmp/$1.png"
+    local wid
+    wid=$(xdotool search --onlyvisible --name '^Zestrons$' 2>/dev/null | head -1)
+    import -window "${wid:-root}" "$g_tmp/$1.png"
     convert "$g_tmp/$1.png" -depth 8 "rgb:$g_tmp/$1.rgb"
     echo "$g_tmp/$1.png"
 }
@@ -216,8 +230,7 @@ g_wait_colour() {
     g_until "$seconds" g_shows "$@"
 }
 
-# The places that tell the game's screens apart (the window at the screen's top left): the
-# title's red track row, the pause screen's yellow "paused" line, and the power-up line that
+# The places in the game's window that tell its screens apart: the title's red track row, the pause screen's yellow "paused" line, and the power-up line that
 # play and the pause screen show at the bottom right.
 g_title_shown() { g_shows 60 320 475 390 34 125 0 0; }
 g_pause_shown() { g_shows 40 330 160 370 34 245 245 0; }

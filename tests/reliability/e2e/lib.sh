@@ -12,7 +12,7 @@ e2e_fail() { g_fail "$@"; }
 e2e_finish() { g_finish; }
 e2e_require() { g_require; }
 e2e_start_x() {
-    g_start_x
+    g_start_x 1280x1024
     e2e_xvfb=$g_xvfb
 }
 e2e_copy() { g_copy "$1" copy; }

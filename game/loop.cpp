@@ -75,7 +75,7 @@ bool game_startup(const GameOptions& options) {
     if (options.driver) SetGraphicsDriver(options.driver, GFX_BACKBUFFER);
     if (!Graphics(1024, 768, options.depth, 60, 0)) return false;
     if (options.watch_signals) watch_termination_signals();
-    AutoImageFlags(9);
+    AutoImageFlags(IMG_MASKED | IMG_DYNAMIC);
 
     create_objects();
     create_sheet_images();
@@ -252,14 +252,15 @@ void play_frame() {
 void ship_block() {
     player.gsfire = 0;
     player.shieldrot += 10;
-    if (autopow.ptype == 2) player.gsat_tmr += 1;
-    if ((autopow.ptype == 3 || autopow.ptype == 4) && player.sfired == 1) player.gsfire = 1;
+    if (autopow.ptype == AUTO_GUN_SAT) player.gsat_tmr += 1;
+    if ((autopow.ptype == AUTO_HOLOGRAM || autopow.ptype == AUTO_TRIFORCE) && player.sfired == 1)
+        player.gsfire = 1;
     if (player.gsat_tmr >= 40) {
         player.gsfire = 1;
         player.gsat_tmr = 0;
         play_sfx(shoot_snd);
     }
-    if (autopow.ptype == 1 && player.hspace_ctr == 0) {
+    if (autopow.ptype == AUTO_SHIELD && player.hspace_ctr == 0) {
         shield_tag::Create(player.shieldrot);
         for (auto s : *shield_list) s->update();
     }

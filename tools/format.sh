@@ -13,7 +13,8 @@ fi
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     list=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c')
 else
-    list=$(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print)
+    list=$(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+        -print)
 fi
 files=()
 for f in $list; do [ -f "$f" ] && files+=("$f"); done

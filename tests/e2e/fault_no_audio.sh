@@ -13,8 +13,8 @@ g_run "$dir" env SDL_AUDIODRIVER=no_such_device -- --windowed
 g_start_game
 g_play 3
 # Into the pause screen and back.
-g_until 20 g_press_until space g_pause_shown || g_fail "the pause screen did not show"
-g_until 20 g_press_until space g_play_shown || g_fail "play did not resume"
+g_until 40 g_press_until space g_pause_shown || g_fail "the pause screen did not show"
+g_until 40 g_press_until space g_play_shown || g_fail "play did not resume"
 g_play 1
 xdotool key Escape
 g_wait_exit 20

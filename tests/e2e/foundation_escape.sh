@@ -8,11 +8,15 @@ g_start_x
 
 dir=$(g_copy escape)
 g_run "$dir" env SDL_AUDIODRIVER=dummy
-[ -n "$(g_window)" ] || { g_fail "no window titled Zestrons appeared"; cat "$dir/../stderr"; g_finish; }
+if [ -z "$(g_window)" ]; then
+    g_fail "no window titled Zestrons appeared"
+    cat "$dir/../stderr"
+    g_finish
+fi
 # Keys pressed before the logo shows are flushed with the rest of the start-up input, and
 # Escape on the title quits: so Escape once the logo is there, then once the title is.
 g_until 30 g_logo_shown || g_fail "no logo on the screen"
-g_until 30 g_press_until Escape g_title_shown || g_fail "Escape did not end the logo"
+g_until 40 g_press_until Escape g_title_shown || g_fail "Escape did not end the logo"
 xdotool key Escape
 g_wait_exit 15
 [ "$g_status" = 0 ] || { g_fail "exit code $g_status"; cat "$dir/../stderr"; }

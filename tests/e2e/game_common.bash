@@ -40,9 +40,13 @@ g_finish() {
 g_require() {
     local tool
     for tool in Xvfb xdotool xdpyinfo import convert identify sox "$@"; do
-        command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/setup.sh test)"; exit 1; }
+        command -v "$tool" >/dev/null ||
+            { echo "FAIL: $tool is not installed (tools/setup.sh test)"; exit 1; }
     done
-    [ -x "$g_exe" ] && [ -d "$g_build/data" ] || { echo "FAIL: no built program in $g_build"; exit 1; }
+    if [ ! -x "$g_exe" ] || [ ! -d "$g_build/data" ]; then
+        echo "FAIL: no built program in $g_build"
+        exit 1
+    fi
 }
 
 # Runs the command in "$@" every tenth of a second until it succeeds; fails (1) after SECONDS.
@@ -55,27 +59,29 @@ g_until() {
     done
 }
 
-# An X server on a free display (1024 x 768 like the game's field unless a size is given, with a
-# black root window, so that nothing shows before the game draws):
-# a display is free when it has no lock file, and taken once the server answers on it. Two
-# scripts picking the same number at once cannot both win: the second server finds the lock
-# and ends, and the next number is tried. ZESTRONS_X_DISPLAYS ("first last") narrows the
-# numbers tried, on a machine whose displays are shared out.
+# An X server of the size given (default 1024 x 768, the game's field) on a free display, with
+# a black root window so that nothing shows before the game draws. A display is free when it
+# has no lock file, and ours once our server answers on it: of two scripts that pick the same
+# number at once, the second server finds the lock taken and ends, and the next number is
+# tried. ZESTRONS_X_DISPLAYS ("first last") narrows the numbers, on a machine whose displays
+# are shared out.
 g_start_x() {
-    local size=${1:-1024x768} n
+    local size=${1:-1024x768} n end
     # shellcheck disable=SC2086
     for n in $(seq ${ZESTRONS_X_DISPLAYS:-100 399}); do
         [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" -screen 0 "${size}x24" -br +extension GLX -nolisten tcp >/dev/null 2>&1 &
         g_xvfb=$!
-        if g_until 10 g_x_answers ":$n"; then
-            export DISPLAY=":$n"
-            export LIBGL_ALWAYS_SOFTWARE=1
-            return 0
-        fi
-        kill "$g_xvfb" 2>/dev/null
-        wait "$g_xvfb" 2>/dev/null
-        g_xvfb=
+        end=$((SECONDS + 10))
+        while kill -0 "$g_xvfb" 2>/dev/null && [ $SECONDS -lt $end ]; do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                export LIBGL_ALWAYS_SOFTWARE=1
+                return 0
+            fi
+            sleep 0.1
+        done
+        g_stop_x
     done
     echo "FAIL: cannot start Xvfb"
     exit 1
@@ -85,12 +91,6 @@ g_start_x() {
 g_stop_x() {
     [ -n "$g_xvfb" ] && kill "$g_xvfb" 2>/dev/null && wait "$g_xvfb" 2>/dev/null
     g_xvfb=
-}
-
-# Whether our server answers on display $1 (and has not ended, leaving it to another one).
-g_x_answers() {
-    kill -0 "$g_xvfb" 2>/dev/null || return 2
-    xdpyinfo -display "$1" >/dev/null 2>&1
 }
 
 # A copy of the program in its own directory, so that its best-score file is its own; prints
@@ -158,18 +158,28 @@ g_wait_file() {
 # window is: a window of 1024 x 768 needs a larger screen (g_start_x 1280x1024) to be seen
 # whole.
 g_shot() {
-    local wid
-    wid=$(xdotool search --onlyvisible --name '^Zestrons$' 2>/dev/null | head -1)
-    import -window "${wid:-root}" "$g_tmp/$1.png"
+    import -window "$(g_shown_window)" "$g_tmp/$1.png"
     convert "$g_tmp/$1.png" -depth 8 "rgb:$g_tmp/$1.rgb"
     echo "$g_tmp/$1.png"
 }
 
+# The game's window, or the root window while there is none.
+g_shown_window() {
+    local wid
+    wid=$(xdotool search --onlyvisible --name '^Zestrons$' 2>/dev/null | head -1)
+    echo "${wid:-root}"
+}
+
 # Pixels of picture $1 in the rectangle x y w h within `tol` of colour r g b.
 g_count() {
-    local file=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=${9:-12}
-    local width
-    width=$(identify -format '%w' "$file")
+    local file=$1
+    shift
+    g_count_rgb "${file%.png}.rgb" "$(identify -format '%w' "$file")" "$@"
+}
+
+# The same in a raw RGB file of rows WIDTH pixels long: g_count_rgb raw width x y w h r g b.
+g_count_rgb() {
+    local raw=$1 width=$2 x=$3 y=$4 w=$5 h=$6 r=$7 g=$8 b=$9 tol=${10:-12}
     perl -e '
         my ($raw, $W, $x, $y, $w, $h, $r, $g, $b, $t) = @ARGV;
         open(my $f, "<:raw", $raw) or die "$raw: $!";
@@ -181,7 +191,7 @@ g_count() {
                 $n++ if abs($pr - $r) <= $t && abs($pg - $g) <= $t && abs($pb - $b) <= $t;
             }
         }
-        print "$n\n";' "${file%.png}.rgb" "$width" "$x" "$y" "$w" "$h" "$r" "$g" "$b" "$tol"
+        print "$n\n";' "$raw" "$width" "$x" "$y" "$w" "$h" "$r" "$g" "$b" "$tol"
 }
 
 # The brightest channel value 0..255 of any pixel in a rectangle.
@@ -214,12 +224,13 @@ g_expect_none() {
     fi
 }
 
-# Whether the screen shows at least MIN pixels of colour r g b in x y w h (one screenshot).
+# Whether the game's window shows at least MIN pixels of colour r g b in x y w h (a screenshot
+# of that rectangle only, to keep the polling light): g_shows min x y w h r g b.
 g_shows() {
-    local min=$1 shot
-    shift
-    shot=$(g_shot wait)
-    [ "$(g_count "$shot" "$@")" -ge "$min" ]
+    local min=$1 x=$2 y=$3 w=$4 h=$5
+    import -window "$(g_shown_window)" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 \
+        "rgb:$g_tmp/wait.rgb" 2>/dev/null || return 1
+    [ "$(g_count_rgb "$g_tmp/wait.rgb" "$w" 0 0 "$w" "$h" "$6" "$7" "$8")" -ge "$min" ]
 }
 
 # Waits up to SECONDS for the screen to show at least MIN pixels of colour r g b in x y w h:
@@ -230,32 +241,38 @@ g_wait_colour() {
     g_until "$seconds" g_shows "$@"
 }
 
-# The places in the game's window that tell its screens apart: the title's red track row, the pause screen's yellow "paused" line, and the power-up line that
-# play and the pause screen show at the bottom right.
+# The places in the game's window that tell its screens apart: the title's red track row, the
+# pause screen's yellow "paused" line, and the power-up line at the bottom right that play
+# shows (the pause screen too, so play is that line without the paused one).
 g_title_shown() { g_shows 60 320 475 390 34 125 0 0; }
 g_pause_shown() { g_shows 40 330 160 370 34 245 245 0; }
 g_play_shown() { g_shows 30 960 725 60 34 0 245 0 && ! g_pause_shown; }
 
-# Presses KEY once and waits up to 5 s for the screen the command CHECK looks for. A press in a
-# frame that flushes input (the start-up, a ship put back) is lost, so a step repeats it until
-# its deadline: g_until 30 g_press_until space g_pause_shown.
+# Presses KEY once and waits up to 10 s for the screen the command CHECK looks for. A press in
+# a frame that flushes input (the start-up, a ship put back) is lost, so a step repeats it
+# until its deadline: g_until 40 g_press_until space g_pause_shown. The wait is long enough
+# that a key which toggles (Space) is not pressed again while a slow machine still draws.
 g_press_until() {
     xdotool key "$1"
-    g_until 5 "$2"
+    g_until 10 "$2"
 }
 
-g_logo_shown() { [ "$(g_max "$(g_shot wait)" 312 250 400 200)" -gt 40 ]; }
+# The logo (or anything at all) drawn in the middle of the window.
+g_logo_shown() {
+    import -window "$(g_shown_window)" -crop 400x200+312+250 +repage "$g_tmp/logo.png" 2>/dev/null &&
+        [ "$(g_max "$g_tmp/logo.png" 0 0 400 200)" -gt 40 ]
+}
 
 # From the window's appearance to the title: Return ends the logo once it shows.
 g_to_title() {
     g_until 30 g_logo_shown || g_fail "no logo on the screen"
-    g_until 30 g_press_until Return g_title_shown || g_fail "the title did not show"
+    g_until 40 g_press_until Return g_title_shown || g_fail "the title did not show"
 }
 
 # From the window's appearance into a game: the title, then Space until play shows.
 g_start_game() {
     g_to_title
-    g_until 30 g_press_until space g_play_shown || g_fail "no game started"
+    g_until 40 g_press_until space g_play_shown || g_fail "no game started"
 }
 
 # Plays for SECONDS: turning right and firing.

@@ -29,7 +29,7 @@ g_expect_none "title: no power-up line" "$title" 960 725 60 34 0 245 0
 
 # Space starts a game. The ship takes no input while the warp message fades, 250 frames
 # (about four seconds) that nothing on the screen counts down, so this wait is a fixed one.
-g_until 30 g_press_until space g_play_shown || g_fail "no game started"
+g_until 40 g_press_until space g_play_shown || g_fail "no game started"
 sleep 5
 # Turn, thrust and fire by keyboard; then by mouse (relative motion turns, right button
 # thrusts, left button fires).
@@ -51,7 +51,7 @@ g_expect "play: score readout" 30 "$play" 0 0 150 36 0 245 0
 # A press that lands in the frame where the ship is put back (a death or the warp's end) is
 # flushed by the game's rules; on a loaded machine such frames are long, so it is pressed
 # again until the pause screen shows.
-g_until 20 g_press_until space g_pause_shown || g_fail "the pause screen did not show"
+g_until 40 g_press_until space g_pause_shown || g_fail "the pause screen did not show"
 pause=$(g_shot pause)
 g_expect "pause: yellow paused line" 40 "$pause" 330 160 370 34 245 245 0
 g_expect "pause: yellow toggle line" 100 "$pause" 60 610 900 34 245 245 0

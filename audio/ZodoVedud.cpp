@@ -22,16 +22,19 @@ std::shared_ptr<TZodoVedudAudioDriver> TZodoVedudAudioDriver::CreateWithOutput(
 }
 
 int TZodoVedudAudioDriver::Startup() {
-    if (_factory) return EngineStart(_factory()) == 0 ? 1 : 0;
-    if (_mode == -1 || _mode == 0) {
-        if (EngineStart(std::make_unique<DeviceOutput>()) == 0) return 1;
+    // One device at a time: a running engine closes its output before another opens.
+    _engine = nullptr;
+    if (_factory) {
+        _engine = Engine::Start(_factory());
+    } else if (_mode == -1 || _mode == 0) {
+        _engine = Engine::Start(std::make_unique<DeviceOutput>());
     }
     // Mode 1 (and the automatic fallback) would be DirectSound, absent on this platform.
-    return 0;
+    return _engine ? 1 : 0;
 }
 
 int TZodoVedudAudioDriver::Shutdown() {
-    EngineClose();
+    _engine = nullptr;
     return 0;
 }
 
@@ -53,10 +56,10 @@ std::shared_ptr<TSound> TZodoVedudAudioDriver::CreateSound(
     const int channels = SampleFormatChannels(source->format);
     if (channels == 0) return nullptr;
     const int bits = SampleFormatBytes(source->format) * 8 / channels;
-    auto handle = EngineCreateSound(source->length, bits, channels, source->hertz, source->samples,
-                                    flags & SOUND_LOOP);
+    auto handle = Engine::CreateSound(source->length, bits, channels, source->hertz,
+                                      source->samples, flags & SOUND_LOOP);
     if (!handle) return nullptr;
-    return TZodoVedudSound::CreateWithSound(std::move(handle), sample);
+    return TZodoVedudSound::CreateWithSound(std::move(handle), weak_from_this());
 }
 
 std::shared_ptr<TSound> TZodoVedudAudioDriver::CreateSoundTaking(
@@ -70,31 +73,38 @@ std::shared_ptr<TSound> TZodoVedudAudioDriver::CreateSoundTaking(
     const int length = sample->length;
     auto frames = sample->TakeFrames();
     if (!frames) return CreateSound(sample, flags);
-    auto handle = EngineAdoptSound(length, bits, channels, sample->hertz, std::move(frames),
-                                   flags & SOUND_LOOP);
+    auto handle = Engine::AdoptSound(length, bits, channels, sample->hertz, std::move(frames),
+                                     flags & SOUND_LOOP);
     if (!handle) return nullptr;
-    return TZodoVedudSound::CreateWithSound(std::move(handle), sample);
+    return TZodoVedudSound::CreateWithSound(std::move(handle), weak_from_this());
 }
 
 std::shared_ptr<TChannel> TZodoVedudAudioDriver::AllocChannel() {
-    const int handle = EngineAllocChannel();
+    if (!_engine) return nullptr;
+    const int handle = _engine->AllocChannel();
     if (!handle) return nullptr;
-    return TZodoVedudChannel::CreateWithChannel(handle);
+    return TZodoVedudChannel::CreateWithChannel(handle, _engine);
 }
 
 void TZodoVedudAudioDriver::ReleaseStopped() {
-    EngineReleaseStopped();
+    if (_engine) _engine->ReleaseStopped();
 }
 
 std::shared_ptr<TZodoVedudSound> TZodoVedudSound::CreateWithSound(
-    std::shared_ptr<MixerSound> handle, const std::shared_ptr<TAudioSample>& /*sample*/) {
+    std::shared_ptr<MixerSound> handle, std::weak_ptr<TZodoVedudAudioDriver> driver) {
     auto sound = std::make_shared<TZodoVedudSound>();
     sound->eng_sound = std::move(handle);
+    sound->_driver = std::move(driver);
     return sound;
 }
 
 TZodoVedudSound::~TZodoVedudSound() {
-    EngineFreeSound(eng_sound);
+    if (const auto engine = DriverEngine()) engine->FreeSound(eng_sound);
+}
+
+std::shared_ptr<Engine> TZodoVedudSound::DriverEngine() const {
+    const auto driver = _driver.lock();
+    return driver ? driver->_engine : nullptr;
 }
 
 std::shared_ptr<TChannel> TZodoVedudSound::Play(const std::shared_ptr<TChannel>& channel) {
@@ -107,70 +117,78 @@ std::shared_ptr<TChannel> TZodoVedudSound::Cue(const std::shared_ptr<TChannel>& 
 
 std::shared_ptr<TChannel> TZodoVedudSound::Start(const std::shared_ptr<TChannel>& channel,
                                                  bool paused) {
+    const auto engine = DriverEngine();
+    if (!engine) return nullptr;
     std::shared_ptr<TZodoVedudChannel> own;
     int handle = 0;
     if (channel) {
         own = std::dynamic_pointer_cast<TZodoVedudChannel>(channel);
         if (!own) return nullptr;
-        handle = own->Handle();
+        handle = own->HandleOn(engine.get());
     }
-    const int used = EnginePlaySound(eng_sound, paused ? 1 : 0, handle);
+    const int used = engine->PlaySound(eng_sound, paused ? 1 : 0, handle);
     if (used == 0) return nullptr;
     if (own && used == handle) return own;
-    return TZodoVedudChannel::CreateWithChannel(used);
+    return TZodoVedudChannel::CreateWithChannel(used, engine);
 }
 
-std::shared_ptr<TZodoVedudChannel> TZodoVedudChannel::CreateWithChannel(int handle) {
+std::shared_ptr<TZodoVedudChannel> TZodoVedudChannel::CreateWithChannel(
+    int handle, std::weak_ptr<Engine> engine) {
     auto channel = std::make_shared<TZodoVedudChannel>();
     channel->eng_channel = handle;
-    channel->_epoch = EngineEpoch();
+    channel->_engine = std::move(engine);
     return channel;
 }
 
 TZodoVedudChannel::~TZodoVedudChannel() {
-    if (const int h = Handle()) EngineFreeChannel(h);
+    if (auto engine = LiveEngine()) engine->FreeChannel(eng_channel);
 }
 
-int TZodoVedudChannel::Handle() const {
-    return eng_channel != 0 && _epoch == EngineEpoch() && EngineOutput() ? eng_channel : 0;
+std::shared_ptr<Engine> TZodoVedudChannel::LiveEngine() const {
+    return eng_channel != 0 ? _engine.lock() : nullptr;
+}
+
+int TZodoVedudChannel::HandleOn(const Engine* engine) const {
+    const auto live = LiveEngine();
+    return live && live.get() == engine ? eng_channel : 0;
 }
 
 void TZodoVedudChannel::Stop() {
-    if (const int h = Handle()) EngineStopChannel(h);
+    if (auto engine = LiveEngine()) engine->StopChannel(eng_channel);
     eng_channel = 0;
 }
 
 void TZodoVedudChannel::SetPaused(bool paused) {
-    if (const int h = Handle()) EngineSetChannelPaused(h, paused ? 1 : 0);
+    if (auto engine = LiveEngine()) engine->SetChannelPaused(eng_channel, paused ? 1 : 0);
 }
 
 void TZodoVedudChannel::SetVolume(float volume) {
-    if (const int h = Handle()) EngineSetChannelVolume(h, volume);
+    if (auto engine = LiveEngine()) engine->SetChannelVolume(eng_channel, volume);
 }
 
 void TZodoVedudChannel::SetPan(float pan) {
-    if (const int h = Handle()) EngineSetChannelPan(h, pan);
+    if (auto engine = LiveEngine()) engine->SetChannelPan(eng_channel, pan);
 }
 
 void TZodoVedudChannel::SetDepth(float depth) {
-    if (const int h = Handle()) EngineSetChannelDepth(h, depth);
+    if (auto engine = LiveEngine()) engine->SetChannelDepth(eng_channel, depth);
 }
 
 void TZodoVedudChannel::SetRate(float rate) {
-    if (const int h = Handle()) EngineSetChannelRate(h, rate);
+    if (auto engine = LiveEngine()) engine->SetChannelRate(eng_channel, rate);
 }
 
 int TZodoVedudChannel::Playing() {
-    const int h = Handle();
-    if (!h) return 0;
-    const int status = EngineChannelStatus(h);
+    const auto engine = LiveEngine();
+    if (!engine) return 0;
+    const int status = engine->ChannelStatus(eng_channel);
     return (status != VOICE_RETIRED && status != VOICE_FINISHED && !(status & VOICE_PAUSED)) ? 1
                                                                                              : 0;
 }
 
 int TZodoVedudChannel::Position() {
-    const int h = Handle();
-    return h ? EngineChannelPosition(h) : 0;
+    const auto engine = LiveEngine();
+    return engine ? engine->ChannelPosition(eng_channel) : 0;
 }
 
 }  // namespace zestrons

@@ -10,9 +10,13 @@
 
 namespace zestrons {
 
+class Engine;
+
 // The software mixer's driver. Mode -1 picks the output automatically, 0 is the system's
-// audio device (the "multimedia" output), 1 DirectSound, which Linux does not have.
-class TZodoVedudAudioDriver : public TAudioDriver {
+// audio device (the "multimedia" output), 1 DirectSound, which Linux does not have. The
+// driver owns its mixing engine from Startup to Shutdown.
+class TZodoVedudAudioDriver : public TAudioDriver,
+                              public std::enable_shared_from_this<TZodoVedudAudioDriver> {
   public:
     using OutputFactory = std::function<std::unique_ptr<MixerOutput>()>;
 
@@ -34,16 +38,23 @@ class TZodoVedudAudioDriver : public TAudioDriver {
     std::shared_ptr<TChannel> AllocChannel() override;
     void ReleaseStopped() override;
 
+    // The running engine; null outside Startup and Shutdown.
+    Engine* GetEngine() const { return _engine.get(); }
+
   private:
+    friend class TZodoVedudSound;  // plays on the engine and hands it to new channels
+
     OutputFactory _factory;
+    std::shared_ptr<Engine> _engine;  // the one owner; channels observe it
 };
 
 class TZodoVedudSound : public TSound {
   public:
     std::shared_ptr<MixerSound> eng_sound;
 
+    // A sound of `driver`'s: it plays on whatever engine the driver runs at the time.
     static std::shared_ptr<TZodoVedudSound> CreateWithSound(
-        std::shared_ptr<MixerSound> handle, const std::shared_ptr<TAudioSample>& sample);
+        std::shared_ptr<MixerSound> handle, std::weak_ptr<TZodoVedudAudioDriver> driver);
     ~TZodoVedudSound() override;
 
     // Null for a channel of another driver, or when no channel handle can be had.
@@ -52,13 +63,19 @@ class TZodoVedudSound : public TSound {
 
   private:
     std::shared_ptr<TChannel> Start(const std::shared_ptr<TChannel>& channel, bool paused);
+    // The driver's running engine, or null.
+    std::shared_ptr<Engine> DriverEngine() const;
+
+    std::weak_ptr<TZodoVedudAudioDriver> _driver;
 };
 
 class TZodoVedudChannel : public TChannel {
   public:
     int eng_channel = 0;
 
-    static std::shared_ptr<TZodoVedudChannel> CreateWithChannel(int handle);
+    // A channel over `handle` of `engine`.
+    static std::shared_ptr<TZodoVedudChannel> CreateWithChannel(int handle,
+                                                                std::weak_ptr<Engine> engine);
     // Gives the handle back to the engine if it is still held.
     ~TZodoVedudChannel() override;
 
@@ -73,12 +90,14 @@ class TZodoVedudChannel : public TChannel {
     // Frames played so far.
     int Position();
 
-    // The handle if it belongs to the running engine, else 0: a channel outlives the
-    // engine that made it when the driver is switched.
-    int Handle() const;
+    // The channel's engine while it runs, else null: a channel outlives the engine that made
+    // it when the driver is switched or shut down.
+    std::shared_ptr<Engine> LiveEngine() const;
+    // The handle if it belongs to `engine` (and that engine runs), else 0.
+    int HandleOn(const Engine* engine) const;
 
   private:
-    uint32_t _epoch = 0;
+    std::weak_ptr<Engine> _engine;
 };
 
 }  // namespace zestrons

@@ -71,33 +71,34 @@ void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
 }
 void OnPngFlush(png_structp) {}
 
-struct PngSpec {
+// How one corpus picture is encoded.
+struct PngParams {
     const char* name;
     int width, height, colorType, bitDepth;
     bool interlaced;
     bool transparency;  // a tRNS chunk
 };
 
-Bytes MakePng(const PngSpec& spec) {
+Bytes MakePng(const PngParams& params) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
-        std::fprintf(stderr, "cannot encode %s\n", spec.name);
+        std::fprintf(stderr, "cannot encode %s\n", params.name);
         std::exit(1);
     }
     png_set_write_fn(png, &out, OnPngWrite, OnPngFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, params.width, params.height, params.bitDepth, params.colorType,
+                 params.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
+    if (params.colorType == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {40, 80, 250}};
         png_set_PLTE(png, info, palette, 4);
-        if (spec.transparency) {
+        if (params.transparency) {
             png_byte alpha[2] = {0, 128};
             png_set_tRNS(png, info, alpha, 2, nullptr);
         }
-    } else if (spec.transparency) {
+    } else if (params.transparency) {
         png_color_16 key{};
         key.gray = 1;
         key.red = 1;
@@ -105,7 +106,7 @@ Bytes MakePng(const PngSpec& spec) {
     }
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    std::vector<Bytes> rows(static_cast<size_t>(spec.height), Bytes(rowBytes));
+    std::vector<Bytes> rows(static_cast<size_t>(params.height), Bytes(rowBytes));
     std::vector<png_bytep> pointers;
     for (auto& row : rows) {
         for (auto& byte : row) byte = NextByte();
@@ -118,7 +119,7 @@ Bytes MakePng(const PngSpec& spec) {
 }
 
 void MakePngCorpus() {
-    const PngSpec specs[] = {
+    const PngParams pictures[] = {
         {"rgba_3x2.png", 3, 2, PNG_COLOR_TYPE_RGBA, 8, false, false},
         {"rgb_5x4.png", 5, 4, PNG_COLOR_TYPE_RGB, 8, false, false},
         {"rgb_key_4x4.png", 4, 4, PNG_COLOR_TYPE_RGB, 8, false, true},
@@ -129,7 +130,7 @@ void MakePngCorpus() {
         {"rgba16_interlaced_9x9.png", 9, 9, PNG_COLOR_TYPE_RGBA, 16, true, false},
         {"rgb_interlaced_1x1.png", 1, 1, PNG_COLOR_TYPE_RGB, 8, true, false},
     };
-    for (const auto& spec : specs) Save("fuzz_png", spec.name, MakePng(spec));
+    for (const auto& params : pictures) Save("fuzz_png", params.name, MakePng(params));
 }
 
 // ---- WAV

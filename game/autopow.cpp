@@ -8,15 +8,15 @@
 namespace zestrons {
 
 int autopow_tag::Create(int ptype) {
-    if (ptype < 0 || ptype > 4) return 0;
+    if (ptype < AUTO_NONE || ptype > AUTO_TRIFORCE) return 0;
     autopow.ptype = ptype;
-    if (ptype == 1) player.shieldhits = 255;
+    if (ptype == AUTO_SHIELD) player.shieldhits = 255;
     return 0;
 }
 
 int autopow_tag::update(int fire) {
     switch (ptype) {
-        case 2:
+        case AUTO_GUN_SAT:
             // The gun satellite circles the ship once in 360 frames and fires outwards.
             SetBlend(BLEND_MASK);
             SetRotation(rotation);
@@ -27,7 +27,7 @@ int autopow_tag::update(int fire) {
             rotation += 1;
             if (fire) shipshot_tag::Create(x, y, rotation);
             break;
-        case 3: {
+        case AUTO_HOLOGRAM: {
             // A ghost ship behind the ship, firing backwards.
             SetColor(100, 100, 255);
             SetBlend(BLEND_ALPHA);
@@ -44,7 +44,7 @@ int autopow_tag::update(int fire) {
             if (fire) shipshot_tag::Create(x, y, a);
             break;
         }
-        case 4: {
+        case AUTO_TRIFORCE: {
             // Two ghosts behind the ship on either side, each firing along its own heading.
             SetColor(100, 100, 255);
             SetBlend(BLEND_ALPHA);

@@ -103,19 +103,13 @@ int burger_tag::update() {
 
     if (player.can_be_hit() && hit_test(ship_img, player.x, player.y, 0, player.rotation, 1.0f,
                                         0.6f, burger_img, x, y, 0, rotation, scale, scale)) {
-        if (autopow.ptype == 1) {
-            player.shieldhits -= 125;
-            play_sfx(shield_snd);
-            if (player.shieldhits <= 1) autopow.ptype = 0;
+        // A shield breaks the burger up; a ship without one dies and the burger flies on.
+        player.struck([this](bool shielded) {
+            if (!shielded) return;
             particles_by_size();
             break_up();
             leave();
-        } else {
-            player.die();
-            play_sfx(death_snd);
-            shipbits_tag::Create(player.x, player.y, 0);
-            explosion_tag::Create(player.x, player.y, 0.3f, 0.01f);
-        }
+        });
     }
 
     if (trigpow.sb_scale != 0 &&

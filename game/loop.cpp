@@ -14,7 +14,6 @@
 #include "graphics/Draw2D.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/opengl/GLDraw2DDriver.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -76,14 +75,13 @@ bool game_startup(const GameOptions& options) {
         }
     }
 
-    std::shared_ptr<TGraphicsDriver> driver = options.driver;
-    if (!driver) driver = GLDraw2DDriver();
-    SetGraphicsDriver(driver, GFX_BACKBUFFER);
+    // The display layer draws with OpenGL unless the caller brings a driver of its own.
+    if (options.driver) SetGraphicsDriver(options.driver, GFX_BACKBUFFER);
     int depth = options.depth;
     if (options.mode_from_settings) depth = saved_fullscreen() ? GameOptions{}.depth : 0;
     if (!Graphics(1024, 768, depth, 60, 0)) return false;
     if (options.watch_signals) watch_termination_signals();
-    AutoImageFlags(9);
+    AutoImageFlags(IMG_MASKED | IMG_DYNAMIC);
 
     create_objects();
     create_sheet_images();
@@ -267,14 +265,15 @@ void play_frame() {
 void ship_block() {
     player.gsfire = 0;
     player.shieldrot += 10;
-    if (autopow.ptype == 2) player.gsat_tmr += 1;
-    if ((autopow.ptype == 3 || autopow.ptype == 4) && player.sfired == 1) player.gsfire = 1;
+    if (autopow.ptype == AUTO_GUN_SAT) player.gsat_tmr += 1;
+    if ((autopow.ptype == AUTO_HOLOGRAM || autopow.ptype == AUTO_TRIFORCE) && player.sfired == 1)
+        player.gsfire = 1;
     if (player.gsat_tmr >= 40) {
         player.gsfire = 1;
         player.gsat_tmr = 0;
         play_sfx(shoot_snd);
     }
-    if (autopow.ptype == 1 && player.hspace_ctr == 0) {
+    if (autopow.ptype == AUTO_SHIELD && player.hspace_ctr == 0) {
         shield_tag::Create(player.shieldrot);
         for (auto s : *shield_list) s->update();
     }

@@ -13,7 +13,7 @@ struct GameOptions {
     int depth = 16;  // 0 opens a 1024 x 768 window
     // The window mode is the player's last choice (kept in the settings) instead of `depth`.
     bool mode_from_settings = false;
-    std::shared_ptr<TGraphicsDriver> driver;  // null: the OpenGL 2D driver
+    std::shared_ptr<TGraphicsDriver> driver;  // null: the display layer's own (OpenGL)
     bool fixed_seed = false;                  // seed the generator with `seed`, not the clock
     int seed = 0;
     bool watch_signals = false;  // save and end on SIGINT and SIGTERM

@@ -5,11 +5,13 @@
 #include <exception>
 #include <string>
 
+#include "audio/AudioDriver.h"
 #include "game/files.h"
 #include "game/install.h"
 #include "game/loop.h"
 #include "game/resources.h"
 #include "game/signals.h"
+#include "graphics/Graphics.h"
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -74,6 +76,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     zestrons::SetBackend(std::move(backend));
+    // Every way out from here shuts the framework down in order: the display and the renderer,
+    // the audio driver, then the back end both stand on. Images and sounds the game still
+    // holds are freed later, with its globals, and touch neither.
+    struct Shutdown {
+        ~Shutdown() {
+            zestrons::ShutdownGraphics();
+            zestrons::ShutdownAudio();
+            zestrons::SetBackend(nullptr);
+        }
+    } shutdown;
     options.watch_signals = true;
 
     try {

@@ -87,24 +87,24 @@ void player_tag::get_inputs() {
     if (trigger && trigpow.sb_scale == 0 && hspace_ctr == 0 && trigpow.aspin_ctr == 0) {
         flash_on = 0;
         switch (trigpow.ptype) {
-            case 0:
+            case TRIG_HYPERSPACE:
                 hspace_ctr = 200;
                 hspace_tag::Create(x, y);
                 play_sfx(hyperspc_snd);
                 break;
-            case 1:
+            case TRIG_MINES:
                 mine_tag::Create(x, y, rotation);
                 play_sfx(shootmine_snd);
                 break;
-            case 2:
+            case TRIG_ROCKETS:
                 rocket_tag::Create(x, y, rotation);
                 play_sfx(shootrocket_snd);
                 break;
-            case 3:
+            case TRIG_ARMAGEDDON:
                 trigpow.aspin_ctr = 1;
                 play_sfx(armageddon_snd);
                 break;
-            case 4:
+            case TRIG_SMART_BOMB:
                 trigpow.sb_alpha = 1.0f;
                 trigpow.sb_scale = 0.2f;
                 trigpow.sb_flash = 1.0f;
@@ -115,11 +115,11 @@ void player_tag::get_inputs() {
             default:
                 break;
         }
-        if (trigpow.ptype != 0) {
+        if (trigpow.ptype != TRIG_HYPERSPACE) {
             trigpow.uses -= 1;
             if (trigpow.uses <= 0) {
                 trigpow.uses = 0;
-                trigpow.ptype = 0;
+                trigpow.ptype = TRIG_HYPERSPACE;
             }
         }
     }
@@ -174,8 +174,8 @@ void player_tag::reset_ship(int full) {
     if (full) {
         death_tmr = 0;
         trigpow.uses = 0;
-        autopow_tag::Create(0);
-        trigpow_tag::Create(0);
+        autopow_tag::Create(AUTO_NONE);
+        trigpow_tag::Create(TRIG_HYPERSPACE);
     }
     message_alpha = 1.0f;
     play_sfx(newlvl_snd);
@@ -192,7 +192,23 @@ bool player_tag::can_be_hit() const {
 void player_tag::die() {
     lives -= 1;
     death_tmr = 150;
-    autopow_tag::Create(0);
+    autopow_tag::Create(AUTO_NONE);
+}
+
+bool player_tag::struck(const std::function<void(bool shielded)>& striker) {
+    if (autopow.ptype == AUTO_SHIELD) {
+        play_sfx(shield_snd);
+        shieldhits -= 125;
+        if (shieldhits <= 1) autopow.ptype = AUTO_NONE;
+        striker(true);
+        return true;
+    }
+    die();
+    play_sfx(death_snd);
+    striker(false);
+    shipbits_tag::Create(x, y, 0);
+    explosion_tag::Create(x, y, 0.3f, 0.01f);
+    return false;
 }
 
 }  // namespace zestrons

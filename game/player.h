@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace zestrons {
 
 // The ship and the player's counters; one instance, `player`, reused for every game.
@@ -34,8 +36,14 @@ struct player_tag {
 
     // True when a burger, the UFO or the fry can hit the ship this frame.
     bool can_be_hit() const;
-    // The ship loses a life: wreckage and an explosion at the ship.
+    // The ship loses a life and its automatic power-up.
     void die();
+    // The ship struck by a burger, the UFO or its fry. With the shield up the shield takes the
+    // blow (its sound, 125 of its strength, gone at 1 or less); otherwise the ship dies with
+    // the death sound. `striker` then does what the blow does to the thing that struck, told
+    // whether the shield took it, and last a dead ship leaves wreckage and an explosion.
+    // Returns whether the shield took the blow.
+    bool struck(const std::function<void(bool shielded)>& striker);
 };
 
 }  // namespace zestrons

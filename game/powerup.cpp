@@ -52,36 +52,36 @@ int powerup_tag::update() {
         const char* text = "";
         switch (frame) {
             case 5:
-                autopow_tag::Create(1);
+                autopow_tag::Create(AUTO_SHIELD);
                 text = "Auto: Shield";
                 break;
             case 6:
-                autopow_tag::Create(2);
+                autopow_tag::Create(AUTO_GUN_SAT);
                 text = "Auto: Gun Sat";
                 break;
             case 7:
-                trigpow_tag::Create(1);
+                trigpow_tag::Create(TRIG_MINES);
                 text = "Trigger: Mines";
                 break;
             case 8:
-                if (autopow.ptype == 3) {
-                    autopow_tag::Create(4);
+                if (autopow.ptype == AUTO_HOLOGRAM) {
+                    autopow_tag::Create(AUTO_TRIFORCE);
                     text = "Auto: Tri-Force";
                 } else {
-                    autopow_tag::Create(3);
+                    autopow_tag::Create(AUTO_HOLOGRAM);
                     text = "Auto: Hologram";
                 }
                 break;
             case 9:
-                trigpow_tag::Create(2);
+                trigpow_tag::Create(TRIG_ROCKETS);
                 text = "Trigger: Rocket";
                 break;
             case 10:
-                trigpow_tag::Create(3);
+                trigpow_tag::Create(TRIG_ARMAGEDDON);
                 text = "Trigger: Armageddon";
                 break;
             case 11:
-                trigpow_tag::Create(4);
+                trigpow_tag::Create(TRIG_SMART_BOMB);
                 text = "Auto: Smart Bomb";
                 break;
             default:

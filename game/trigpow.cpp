@@ -5,19 +5,19 @@
 namespace zestrons {
 
 int trigpow_tag::Create(int ptype) {
-    if (ptype < 0 || ptype > 4) return 0;
+    if (ptype < TRIG_HYPERSPACE || ptype > TRIG_SMART_BOMB) return 0;
     trigpow.ptype = ptype;
     switch (ptype) {
-        case 1:
+        case TRIG_MINES:
             trigpow.uses = 8;
             break;
-        case 2:
+        case TRIG_ROCKETS:
             trigpow.uses = 5;
             break;
-        case 3:
+        case TRIG_ARMAGEDDON:
             trigpow.uses = 3;
             break;
-        case 4:
+        case TRIG_SMART_BOMB:
             trigpow.uses = 0;
             break;
         default:

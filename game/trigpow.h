@@ -2,8 +2,17 @@
 
 namespace zestrons {
 
-// The triggered power-up (0 hyperspace, 1 mines, 2 rockets, 3 armageddon, 4 smart bomb)
-// and the state of a running armageddon spin and smart-bomb blast.
+// The kinds of triggered power-up, the values of trigpow.ptype; hyperspace is the default.
+enum trigger_kind {
+    TRIG_HYPERSPACE = 0,
+    TRIG_MINES = 1,
+    TRIG_ROCKETS = 2,
+    TRIG_ARMAGEDDON = 3,
+    TRIG_SMART_BOMB = 4
+};
+
+// The triggered power-up (a trigger_kind) and the state of a running armageddon spin and
+// smart-bomb blast.
 struct trigpow_tag {
     int ptype = 0;
     int uses = 0;

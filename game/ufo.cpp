@@ -115,25 +115,14 @@ int ufo_tag::update() {
 
     if (player.can_be_hit() && hit_test(ship_img, player.x, player.y, 0, player.rotation, 1.0f,
                                         0.6f, ufo_img, x, y, 0, rotation, scale, scale)) {
-        if (autopow.ptype == 1) {
+        // The UFO is destroyed either way; the ship's death already sounded.
+        player.struck([this](bool shielded) {
             alive = 0;
-            play_sfx(shield_snd);
-            player.shieldhits -= 125;
-            if (player.shieldhits <= 1) autopow.ptype = 0;
             StopChannel(ufo_chan);
-            play_sfx(death_snd);
+            if (shielded) play_sfx(death_snd);
             shipbits_tag::Create(x, y, 1);
             explosion_tag::Create(x, y, scale, 0.01f);
-        } else {
-            alive = 0;
-            player.die();
-            StopChannel(ufo_chan);
-            play_sfx(death_snd);
-            shipbits_tag::Create(x, y, 1);
-            explosion_tag::Create(x, y, scale, 0.01f);
-            shipbits_tag::Create(player.x, player.y, 0);
-            explosion_tag::Create(player.x, player.y, 0.3f, 0.01f);
-        }
+        });
     }
 
     if (trigpow.sb_scale != 0 &&
@@ -170,20 +159,11 @@ int ufo_tag::fry_update() {
     if (player.can_be_hit() &&
         hit_test(ship_img, player.x, player.y, 0, player.rotation, 1.0f, 0.6f, fry_img, fry_x,
                  fry_y, 0, fry_rot, fry_scale, fry_scale)) {
-        if (autopow.ptype == 1) {
+        // The fry bursts either way.
+        player.struck([this](bool) {
             fry_alive = 0;
-            play_sfx(shield_snd);
-            player.shieldhits -= 125;
-            if (player.shieldhits <= 1) autopow.ptype = 0;
             particle_tag::Create(fry_x, fry_y, 15);
-        } else {
-            fry_alive = 0;
-            player.die();
-            play_sfx(death_snd);
-            particle_tag::Create(fry_x, fry_y, 15);
-            shipbits_tag::Create(player.x, player.y, 0);
-            explosion_tag::Create(player.x, player.y, 0.3f, 0.01f);
-        }
+        });
     }
 
     if (trigpow.sb_scale != 0 &&

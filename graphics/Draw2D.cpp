@@ -76,7 +76,7 @@ void TDraw2DGraphics::Validate() {
 }
 
 void TDraw2DGraphics::MakeCurrent() {
-    g_current = _self.lock();
+    g_current = shared_from_this();
     g_driver = _driver;
     Validate();
     if (!_setup && _driver) {
@@ -110,7 +110,6 @@ std::shared_ptr<TDraw2DGraphics> TDraw2DGraphics::Create(
     t->_graphics = g;
     t->_driver = driver;
     t->_setup = 0;
-    t->_self = t;
     return t;
 }
 

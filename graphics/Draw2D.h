@@ -23,7 +23,7 @@ class TDraw2DDriver;
 
 // The 2D drawing state of one display context. Every drawing function acts on the current one
 // and forwards changes to its driver.
-class TDraw2DGraphics : public TGraphics {
+class TDraw2DGraphics : public TGraphics, public std::enable_shared_from_this<TDraw2DGraphics> {
   public:
     int color_red = 255;
     int color_green = 255;
@@ -70,9 +70,6 @@ class TDraw2DGraphics : public TGraphics {
     static std::shared_ptr<TDraw2DGraphics> Current();
     static std::shared_ptr<TDraw2DGraphics> Create(const std::shared_ptr<TGraphics>& g,
                                                    const std::shared_ptr<TDraw2DDriver>& driver);
-
-  private:
-    std::weak_ptr<TDraw2DGraphics> _self;
 };
 
 // The abstract 2D renderer. Shape calls take corners relative to a translation (tx, ty): the

@@ -16,7 +16,7 @@ struct DisplayState {
     bool driverChosen = false;
     std::shared_ptr<TGraphicsDriver> driver;
     int defaultFlags = 0;
-    std::vector<std::shared_ptr<TGraphicsMode>> modes;
+    std::vector<TGraphicsMode> modes;
 
     std::shared_ptr<TGraphics> current;
     int width = 0, height = 0, depth = 0, hertz = 0, flags = 0;
@@ -31,7 +31,6 @@ struct DisplayState {
 
     int seq = 0;
     int flipHook = 0;
-    bool endAtExit = false;
     std::shared_ptr<TPixmap> appIcon;
 };
 
@@ -103,10 +102,6 @@ bool FindsVerticalSync(TGraphicsDriver& driver, int hertz) {
     return Elapsed(t0, Millisecs()) < kUnsyncedFlips * period / 2;
 }
 
-void EndGraphicsAtExit() {
-    EndGraphics();
-}
-
 }  // namespace
 
 std::string TGraphicsMode::ToString() const {
@@ -134,7 +129,7 @@ int DefaultGraphicsFlags() {
     return State().defaultFlags;
 }
 
-std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes() {
+std::vector<TGraphicsMode> GraphicsModes() {
     auto& s = State();
     if (s.modes.empty() && Driver()) s.modes = s.driver->GraphicsModes();
     return s.modes;
@@ -148,7 +143,7 @@ void GetGraphicsMode(int index, int& width, int& height, int& depth, int& hertz)
     auto modes = GraphicsModes();
     if (index < 0 || index >= static_cast<int>(modes.size()))
         throw RuntimeError("Attempt to index array element beyond array length");
-    const auto& m = *modes[index];
+    const TGraphicsMode& m = modes[index];
     width = m.width;
     height = m.height;
     depth = m.depth;
@@ -156,11 +151,11 @@ void GetGraphicsMode(int index, int& width, int& height, int& depth, int& hertz)
 }
 
 int GraphicsModeExists(int width, int height, int depth, int hertz) {
-    for (const auto& m : GraphicsModes()) {
-        if (width && m->width != width) continue;
-        if (height && m->height != height) continue;
-        if (depth && m->depth != depth) continue;
-        if (hertz && m->hertz != hertz) continue;
+    for (const TGraphicsMode& m : GraphicsModes()) {
+        if (width && m.width != width) continue;
+        if (height && m.height != height) continue;
+        if (depth && m.depth != depth) continue;
+        if (hertz && m.hertz != hertz) continue;
         return 1;
     }
     return 0;
@@ -257,10 +252,6 @@ std::shared_ptr<TGraphics> Graphics(int width, int height, int depth, int hertz,
     s.opened = g;
     if (depth != 0) MoveMouse(width / 2, height / 2);
     EnablePolledInput();
-    if (!s.endAtExit) {
-        s.endAtExit = true;
-        std::atexit(EndGraphicsAtExit);
-    }
     return g;
 }
 
@@ -270,6 +261,11 @@ void EndGraphics() {
     BumpSeq();
     DisablePolledInput();
     CloseGraphics(s.opened);
+}
+
+void ShutdownGraphics() {
+    EndGraphics();
+    if (const auto& driver = State().driver) driver->Shutdown();
 }
 
 void Flip(int sync) {

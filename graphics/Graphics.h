@@ -32,9 +32,8 @@ class TGraphics {
     virtual bool SetFullScreen(bool) { return false; }
 };
 
-// One display mode of the primary display.
-class TGraphicsMode {
-  public:
+// One display mode of the primary display, a plain value.
+struct TGraphicsMode {
     int width = 0;
     int height = 0;
     int depth = 0;  // bits per pixel
@@ -48,7 +47,7 @@ class TGraphicsMode {
 class TGraphicsDriver {
   public:
     virtual ~TGraphicsDriver() = default;
-    virtual std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes() = 0;
+    virtual std::vector<TGraphicsMode> GraphicsModes() = 0;
     // Renders into an existing native window; drivers without that ability return null.
     virtual std::shared_ptr<TGraphics> AttachGraphics(intptr_t widget, int flags) = 0;
     // Depth 0 opens a window, any other depth full screen; hertz 0 asks for no rate.
@@ -59,6 +58,9 @@ class TGraphicsDriver {
     // Presents the current context; sync 1 waits for the vertical blank, 0 does not.
     virtual void Flip(int sync) = 0;
     virtual std::string ToString() const { return "TGraphicsDriver"; }
+    // The program is ending: no display opens again and the back end goes next, so what the
+    // driver still holds (textures of images not yet freed) is left to go with the process.
+    virtual void Shutdown() {}
 };
 
 // The driver-neutral display layer: one process-wide current driver and context.
@@ -71,7 +73,7 @@ std::shared_ptr<TGraphicsDriver> GetGraphicsDriver();
 int DefaultGraphicsFlags();
 
 // Modes of the current driver, read once and cached; never below 16 bits per pixel.
-std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes();
+std::vector<TGraphicsMode> GraphicsModes();
 int CountGraphicsModes();
 // Index outside the list: throws RuntimeError.
 void GetGraphicsMode(int index, int& width, int& height, int& depth, int& hertz);
@@ -96,6 +98,9 @@ std::shared_ptr<TGraphics> Graphics(int width, int height, int depth = 0, int he
                                     int flags = 0);
 // Closes the display opened by Graphics, if any.
 void EndGraphics();
+// The display layer's last step, before the audio driver and the back end are shut down:
+// closes the display and shuts the current driver down.
+void ShutdownGraphics();
 // Presents the frame. -1 chooses by itself; while software pacing is on (no vertical sync
 // at the requested rate was found), 1 and -1 both hold the frame to the requested rate.
 void Flip(int sync = -1);

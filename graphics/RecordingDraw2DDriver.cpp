@@ -52,21 +52,12 @@ void TRecordingImageFrame::Draw(float x0, float y0, float x1, float y1, float tx
 }
 
 std::shared_ptr<TRecordingDraw2DDriver> TRecordingDraw2DDriver::Create() {
-    auto d = std::make_shared<TRecordingDraw2DDriver>();
-    d->_self = d;
-    return d;
+    return std::make_shared<TRecordingDraw2DDriver>();
 }
 
-std::vector<std::shared_ptr<TGraphicsMode>> TRecordingDraw2DDriver::GraphicsModes() {
-    std::vector<std::shared_ptr<TGraphicsMode>> modes;
-    for (int depth : {16, 32}) {
-        auto m = std::make_shared<TGraphicsMode>();
-        m->width = 1024;
-        m->height = 768;
-        m->depth = depth;
-        m->hertz = 60;
-        modes.push_back(m);
-    }
+std::vector<TGraphicsMode> TRecordingDraw2DDriver::GraphicsModes() {
+    std::vector<TGraphicsMode> modes;
+    for (int depth : {16, 32}) modes.push_back({1024, 768, depth, 60});
     return modes;
 }
 
@@ -77,7 +68,7 @@ std::shared_ptr<TGraphics> TRecordingDraw2DDriver::AttachGraphics(intptr_t, int)
 std::shared_ptr<TGraphics> TRecordingDraw2DDriver::CreateGraphics(int width, int height, int depth,
                                                                   int hertz, int flags) {
     if (width <= 0 || height <= 0) return nullptr;
-    auto self = _self.lock();
+    auto self = shared_from_this();
     auto g = std::make_shared<TRecordingGraphics>(self, width, height, depth, hertz, flags);
     return TDraw2DGraphics::Create(g, self);
 }
@@ -110,7 +101,7 @@ std::shared_ptr<TImageFrame> TRecordingDraw2DDriver::CreateFrameFromPixmap(
     const std::shared_ptr<TPixmap>& pixmap, int flags) {
     if (!pixmap) return nullptr;
     ++_framesMade;
-    return std::make_shared<TRecordingImageFrame>(_self.lock(), pixmap, flags);
+    return std::make_shared<TRecordingImageFrame>(shared_from_this(), pixmap, flags);
 }
 
 void TRecordingDraw2DDriver::SetBlend(int blend) {

@@ -73,11 +73,12 @@ class TRecordingImageFrame : public TImageFrame {
 //
 // Records are kept per frame: Flip moves the frame's records to LastFrame() and starts an empty
 // one, reusing both buffers' capacity.
-class TRecordingDraw2DDriver : public TDraw2DDriver {
+class TRecordingDraw2DDriver : public TDraw2DDriver,
+                               public std::enable_shared_from_this<TRecordingDraw2DDriver> {
   public:
     static std::shared_ptr<TRecordingDraw2DDriver> Create();
 
-    std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes() override;
+    std::vector<TGraphicsMode> GraphicsModes() override;
     std::shared_ptr<TGraphics> AttachGraphics(intptr_t widget, int flags) override;
     std::shared_ptr<TGraphics> CreateGraphics(int width, int height, int depth, int hertz,
                                               int flags) override;
@@ -133,7 +134,6 @@ class TRecordingDraw2DDriver : public TDraw2DDriver {
     TDrawRecord& Add(DrawKind kind);
     bool ClipToScissor(int& x, int& y, int& width, int& height) const;
 
-    std::weak_ptr<TRecordingDraw2DDriver> _self;
     std::vector<TDrawRecord> _records;
     std::vector<TDrawRecord> _lastRecords;
     std::vector<std::string> _texts;

@@ -22,8 +22,8 @@ struct JoystickReading {
     std::string name;
     uint32_t buttons = 0;  // bit b set while button b is held
     int buttonCount = 0;
-    uint32_t axisMask =
-        0;  // bit n set for every axis n the device has (0 x, 1 y, 2 z, 3 r, 4 u, 5 v)
+    // Bit n set for every axis n the device has (0 x, 1 y, 2 z, 3 r, 4 u, 5 v).
+    uint32_t axisMask = 0;
     int axisRaw[6] = {};
     int axisMin[6] = {};
     int axisMax[6] = {};

@@ -1,5 +1,5 @@
 # Installs the Debian packages Zestrons needs, only those that are missing.
-# Usage (sourced or run): tools/setup.sh play|package|test
+# Usage (sourced or run): tools/setup.sh play|package|test|bench
 set -euo pipefail
 
 zestrons_packages() {
@@ -20,13 +20,17 @@ zestrons_packages() {
     fi
     if [ "$purpose" = test ]; then
         # The desktop tests: validators, X window properties, Wayland under weston.
-        echo desktop-file-utils appstream groff-base weston
-    fi
-    if [ "$purpose" = test ]; then
         # xfonts-base: SDL's X11 message boxes need a core font, which a bare Xvfb lacks.
-        echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xfonts-base \
-            imagemagick sox mesa-utils fonts-dejavu-core clang libclang-rt-14-dev \
-            libsdl2-mixer-dev
+        echo desktop-file-utils appstream groff-base weston xfonts-base
+    fi
+    if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
+        echo libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils \
+            imagemagick sox mesa-utils fonts-dejavu-core clang libclang-rt-14-dev clang-format
+    fi
+    # Only the benchmarks: Google Benchmark, SDL2_mixer to compare the mixer with, and
+    # heaptrack for the memory list.
+    if [ "$purpose" = bench ]; then
+        echo libbenchmark-dev libsdl2-mixer-dev heaptrack
     fi
 }
 

@@ -28,8 +28,9 @@ constexpr int16_t VOICE_UNIT = 4096;         // volume 1.0, pan and depth full s
 // through the request ring and back through the recycle ring; the fields the other side
 // only reads in between (sound, handle, request time) are plain and ordered by the rings'
 // release/acquire indices. Status, the temporary flag, the parameters and the played count
-// are atomics: stores from either side are single relaxed writes the mixer reads at its
-// next block, as on the hardware the design comes from, but without data races.
+// are atomics: either side stores with a single relaxed write and the mixer reads the values
+// at its next block, so a change lands at most one block (12 ms) late, with no lock and no
+// data race.
 class MixerVoice {
   public:
     Mixer* mixer = nullptr;

@@ -16,6 +16,9 @@ class MixerOutput {
 
     // The device's mixer; null until Open has made it.
     Mixer* GetMixer() const { return _mixer.get(); }
+    // Whether blocks are mixed on another thread while the main thread goes on (a device's
+    // callback); only then can waiting for the mixer's next block pay off.
+    virtual bool MixesOnItsOwn() const = 0;
 
   protected:
     std::unique_ptr<Mixer> _mixer;

@@ -18,6 +18,7 @@ class DeviceOutput : public MixerOutput {
     ~DeviceOutput() override;
     int Open() override;
     void Close() override;
+    bool MixesOnItsOwn() const override { return true; }
 
   private:
     // Runs on the device's thread; never allocates or waits.

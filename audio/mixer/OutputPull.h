@@ -15,6 +15,9 @@ class PullOutput : public MixerOutput {
     explicit PullOutput(int blockFrames = OUTPUT_BLOCK_FRAMES, MixerClock clock = {});
     int Open() override;
     void Close() override;
+    // True only when the caller pulls blocks on a thread of its own, as a device would.
+    bool MixesOnItsOwn() const override { return _pulledOnAThread; }
+    void SetPulledOnAThread(bool onAThread) { _pulledOnAThread = onAThread; }
 
     int BlockValues() const { return _blockFrames * OUTPUT_CHANNELS; }
     // Mixes one block of BlockValues() interleaved stereo values into `out`.
@@ -25,6 +28,7 @@ class PullOutput : public MixerOutput {
   private:
     int _blockFrames;
     MixerClock _clock;
+    bool _pulledOnAThread = false;
 };
 
 }  // namespace zestrons

@@ -9,8 +9,7 @@
 #include "graphics/Collision.h"
 #include "graphics/Image.h"
 #include "graphics/Pixmap.h"
-
-long AllocationCount();  // allocation_counter.cpp
+#include "tests/support/AllocationProbe.h"
 
 namespace zestrons {
 namespace {
@@ -41,13 +40,13 @@ void Run(benchmark::State& state, const std::shared_ptr<TImage>& a, float ax, fl
          const std::shared_ptr<TImage>& b, float bx, float by, float rotB, int expected) {
     // Warm up: the pool, the span buffer and the hit list reach their size here.
     for (int i = 0; i < 10; ++i) ImagesCollide2(a, ax, ay, 0, rotA, 1, 1, b, bx, by, 0, rotB, 1, 1);
-    const long before = AllocationCount();
+    testing::StartAllocationProbe();
     int result = 0;
     for (auto _ : state) {
         result = ImagesCollide2(a, ax, ay, 0, rotA, 1, 1, b, bx, by, 0, rotB, 1, 1);
         benchmark::DoNotOptimize(result);
     }
-    const long allocations = AllocationCount() - before;
+    const long allocations = testing::StopAllocationProbe().count;
     if (result != expected) state.SkipWithError("unexpected collision result");
     state.counters["allocs_per_call"] = benchmark::Counter(static_cast<double>(allocations) /
                                                            static_cast<double>(state.iterations()));

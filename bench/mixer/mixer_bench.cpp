@@ -61,14 +61,14 @@ void BM_Zestrons(benchmark::State& state) {
     const int voices = int(state.range(0));
     auto out = std::make_unique<PullOutput>(BLOCK_FRAMES, [] { return 0u; });
     PullOutput* output = out.get();
-    EngineStart(std::move(out));
+    auto engine = Engine::Start(std::move(out));
     const auto frames = SourceFrames();
-    auto sound = EngineCreateSound(SOURCE_FRAMES, 16, 1, SOURCE_RATE, frames.data(), 1);
+    auto sound = Engine::CreateSound(SOURCE_FRAMES, 16, 1, SOURCE_RATE, frames.data(), 1);
     for (int i = 0; i < voices; ++i) {
-        const int h = EnginePlaySound(sound, 1, 0);
-        EngineSetChannelVolume(h, VolumeOf(i, voices));
-        EngineSetChannelPan(h, PanOf(i, voices));
-        EngineSetChannelPaused(h, 0);
+        const int h = engine->PlaySound(sound, 1, 0);
+        engine->SetChannelVolume(h, VolumeOf(i, voices));
+        engine->SetChannelPan(h, PanOf(i, voices));
+        engine->SetChannelPaused(h, 0);
     }
     std::vector<int16_t> block(size_t(output->BlockValues()));
     for (int i = 0; i < 4; ++i) output->Pull(block.data());  // past the start delay
@@ -83,7 +83,6 @@ void BM_Zestrons(benchmark::State& state) {
     const double voiceFrames = double(state.iterations()) * BLOCK_FRAMES * voices;
     g_ours[voices] = ns / voiceFrames;
     state.counters["ns_per_voice_frame"] = g_ours[voices];
-    EngineClose();
 }
 BENCHMARK(BM_Zestrons)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 

@@ -62,9 +62,7 @@ class SimulatedSyncDriver : public TGraphicsDriver,
               std::chrono::duration<double>(1 / hertz))),
           _origin(Clock::now()) {}
 
-    std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes() override {
-        return _inner->GraphicsModes();
-    }
+    std::vector<TGraphicsMode> GraphicsModes() override { return _inner->GraphicsModes(); }
     std::shared_ptr<TGraphics> AttachGraphics(intptr_t, int) override { return nullptr; }
     std::shared_ptr<TGraphics> CreateGraphics(int w, int h, int d, int hz, int flags) override {
         auto g = _inner->CreateGraphics(w, h, d, hz, flags);

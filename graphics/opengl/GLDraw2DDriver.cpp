@@ -35,7 +35,9 @@ struct RendererState {
 };
 
 RendererState g_state;
-bool g_exiting = false;
+// Counts the renderer's shutdowns. A frame made before the last one leaves its texture to the
+// process: the back end and its GL contexts may be gone by the time the frame is freed.
+uint32_t g_life = 0;
 
 void ApplyBlend(int blend) {
     RendererState& s = g_state;
@@ -225,6 +227,7 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPieces(const std::shared
                                                                int flags) {
     auto frame = std::make_shared<TGLImageFrame>();
     frame->seq = GraphicsSeq();
+    frame->life = g_life;
     const float w = static_cast<float>(src->width), h = static_cast<float>(src->height);
     for (const SideCut& cy : CutSide(src->height)) {
         for (const SideCut& cx : CutSide(src->width)) {
@@ -245,8 +248,7 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPieces(const std::shared
 }
 
 TGLImageFrame::~TGLImageFrame() {
-    // At process exit the display may already be gone; the textures go with the process.
-    if (seq == 0 || name == 0 || g_exiting) return;
+    if (seq == 0 || name == 0 || life != g_life) return;
     auto gl = GLGraphicsDriver();
     {
         SharedContextScope shared(*gl);
@@ -344,15 +346,10 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 
-    static const bool exitHandler = [] {
-        std::atexit([] { g_exiting = true; });
-        return true;
-    }();
-    (void)exitHandler;
-
     auto frame = std::make_shared<TGLImageFrame>();
     frame->name = texture;
     frame->seq = GraphicsSeq();
+    frame->life = g_life;
     frame->u0 = 0;
     frame->v0 = 0;
     frame->u1 = static_cast<float>(w) / static_cast<float>(tw);
@@ -360,21 +357,21 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
     return frame;
 }
 
-std::vector<std::shared_ptr<TGraphicsMode>> TGLDraw2DDriver::GraphicsModes() {
+std::vector<TGraphicsMode> TGLDraw2DDriver::GraphicsModes() {
     return GLGraphicsDriver()->GraphicsModes();
 }
 
 std::shared_ptr<TGraphics> TGLDraw2DDriver::AttachGraphics(intptr_t widget, int flags) {
     auto g = GLGraphicsDriver()->AttachGraphics(widget, flags);
     if (!g) return nullptr;
-    return TDraw2DGraphics::Create(g, _self.lock());
+    return TDraw2DGraphics::Create(g, shared_from_this());
 }
 
 std::shared_ptr<TGraphics> TGLDraw2DDriver::CreateGraphics(int width, int height, int depth,
                                                            int hertz, int flags) {
     auto g = GLGraphicsDriver()->CreateGraphics(width, height, depth, hertz, flags);
     if (!g) return nullptr;
-    return TDraw2DGraphics::Create(g, _self.lock());
+    return TDraw2DGraphics::Create(g, shared_from_this());
 }
 
 void TGLDraw2DDriver::SetGraphics(const std::shared_ptr<TGraphics>& g) {
@@ -598,17 +595,18 @@ std::shared_ptr<TPixmap> TGLDraw2DDriver::GrabPixmap(int x, int y, int width, in
     return YFlipPixmap(p);
 }
 
+void TGLDraw2DDriver::Shutdown() {
+    g_state.batch.Clear();
+    ++g_life;
+}
+
 void TGLDraw2DDriver::SetReorderQuads(bool reorder) {
     Flush();
     g_state.batch.SetReorder(reorder);
 }
 
 std::shared_ptr<TGLDraw2DDriver> GLDraw2DDriver() {
-    static const std::shared_ptr<TGLDraw2DDriver> driver = [] {
-        auto d = std::make_shared<TGLDraw2DDriver>();
-        d->_self = d;
-        return d;
-    }();
+    static const auto driver = std::make_shared<TGLDraw2DDriver>();
     return driver;
 }
 

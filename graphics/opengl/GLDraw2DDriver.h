@@ -22,7 +22,8 @@ class TGLImageFrame : public TImageFrame {
     float u1 = 1;
     float v1 = 1;
     uint32_t name = 0;
-    int seq = 0;  // GraphicsSeq when the frame was made; 0 keeps the texture forever
+    int seq = 0;        // GraphicsSeq when the frame was made; 0 keeps the texture forever
+    uint32_t life = 0;  // the renderer's shutdowns before the frame was made
 
     // A frame whose texture would be mostly padding is made of pieces instead, each drawn
     // onto its part of the frame, given as fractions of the frame's width and height; such a
@@ -46,9 +47,9 @@ class TGLImageFrame : public TImageFrame {
 };
 
 // The OpenGL 2D renderer, drawing through the OpenGL display driver's contexts.
-class TGLDraw2DDriver : public TDraw2DDriver {
+class TGLDraw2DDriver : public TDraw2DDriver, public std::enable_shared_from_this<TGLDraw2DDriver> {
   public:
-    std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes() override;
+    std::vector<TGraphicsMode> GraphicsModes() override;
     std::shared_ptr<TGraphics> AttachGraphics(intptr_t widget, int flags) override;
     std::shared_ptr<TGraphics> CreateGraphics(int width, int height, int depth, int hertz,
                                               int flags) override;
@@ -77,14 +78,11 @@ class TGLDraw2DDriver : public TDraw2DDriver {
     // Forgets the cached OpenGL state and sets up the pixel projection for g's size.
     void ResetGLContext(const std::shared_ptr<TGraphics>& g);
     std::string ToString() const override { return "OpenGL"; }
+    void Shutdown() override;
 
     // Whether waiting quads may be regrouped by texture and blend where they do not overlap
     // (on by default; the picture is the same either way).
     void SetReorderQuads(bool reorder);
-
-  private:
-    friend std::shared_ptr<TGLDraw2DDriver> GLDraw2DDriver();
-    std::weak_ptr<TGLDraw2DDriver> _self;
 };
 
 // The one OpenGL 2D driver, made on first call.

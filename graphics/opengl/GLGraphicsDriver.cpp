@@ -263,16 +263,11 @@ TGLGraphicsDriver::TGLGraphicsDriver() = default;
 // (deleting a context frees its offscreen buffer).
 TGLGraphicsDriver::~TGLGraphicsDriver() = default;
 
-std::vector<std::shared_ptr<TGraphicsMode>> TGLGraphicsDriver::GraphicsModes() {
-    std::vector<std::shared_ptr<TGraphicsMode>> modes;
+std::vector<TGraphicsMode> TGLGraphicsDriver::GraphicsModes() {
+    std::vector<TGraphicsMode> modes;
     for (const DisplayMode& m : GetBackend().DisplayModes()) {
         if (m.depth < 16) continue;
-        auto mode = std::make_shared<TGraphicsMode>();
-        mode->width = m.width;
-        mode->height = m.height;
-        mode->depth = m.depth;
-        mode->hertz = m.hertz;
-        modes.push_back(std::move(mode));
+        modes.push_back({m.width, m.height, m.depth, m.hertz});
         if (modes.size() == 1024) break;
     }
     return modes;

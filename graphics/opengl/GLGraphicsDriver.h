@@ -46,7 +46,7 @@ class TGLGraphicsDriver : public TGraphicsDriver,
     TGLGraphicsDriver();
     ~TGLGraphicsDriver() override;
 
-    std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes() override;
+    std::vector<TGraphicsMode> GraphicsModes() override;
     // Foreign windows are not supported: always null.
     std::shared_ptr<TGraphics> AttachGraphics(intptr_t widget, int flags) override;
     std::shared_ptr<TGraphics> CreateGraphics(int width, int height, int depth, int hertz,

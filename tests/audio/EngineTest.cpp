@@ -18,7 +18,7 @@ constexpr int F = 512;  // frames per block
 
 std::shared_ptr<MixerSound> Mono16(const std::vector<int16_t>& v, int hertz = 44100,
                                    bool loop = false) {
-    return EngineCreateSound(int(v.size()), 16, 1, hertz, v.data(), loop ? 1 : 0);
+    return Engine::CreateSound(int(v.size()), 16, 1, hertz, v.data(), loop ? 1 : 0);
 }
 
 std::shared_ptr<MixerSound> Dc16(int16_t value, int frames, bool loop = true) {
@@ -28,12 +28,14 @@ std::shared_ptr<MixerSound> Dc16(int16_t value, int frames, bool loop = true) {
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override { Restart(); }
-    void TearDown() override { EngineClose(); }
+    void TearDown() override { engine = nullptr; }
 
     void Restart() {
         auto out = std::make_unique<PullOutput>(F, [this] { return now.load(); });
         output = out.get();
-        ASSERT_EQ(EngineStart(std::move(out)), 0);
+        engine = nullptr;  // one output at a time: the old engine closes first
+        engine = Engine::Start(std::move(out));
+        ASSERT_TRUE(engine);
     }
     // Interleaved stereo frames of `blocks` blocks.
     std::vector<int16_t> Pull(int blocks = 1) {
@@ -54,41 +56,42 @@ class EngineTest : public ::testing::Test {
 
     std::atomic<uint32_t> now{1000};
     PullOutput* output = nullptr;
+    std::shared_ptr<Engine> engine;
 };
 
 TEST_F(EngineTest, HandlesCarrySlotAndGeneration) {
-    const int first = EngineAllocChannel();
+    const int first = engine->AllocChannel();
     EXPECT_EQ(first, 8193);
-    EXPECT_EQ(EngineAllocChannel(), 8194);
-    EXPECT_EQ(EngineChannelStatus(first), VOICE_FINISHED);  // a fresh channel has an idle voice
-    EngineFreeChannel(first);
-    EXPECT_EQ(EngineChannelStatus(first), 0);
-    const int again = EngineAllocChannel();
+    EXPECT_EQ(engine->AllocChannel(), 8194);
+    EXPECT_EQ(engine->ChannelStatus(first), VOICE_FINISHED);  // a fresh channel has an idle voice
+    engine->FreeChannel(first);
+    EXPECT_EQ(engine->ChannelStatus(first), 0);
+    const int again = engine->AllocChannel();
     EXPECT_EQ(again, 12289);
     // The old handle is dead: it neither reads nor changes the slot's new owner.
-    EngineSetChannelVolume(first, 0.25f);
-    EXPECT_EQ(EngineChannelVolume(again), 4096);
-    EXPECT_EQ(EngineChannelStatus(first), 0);
+    engine->SetChannelVolume(first, 0.25f);
+    EXPECT_EQ(engine->ChannelVolume(again), 4096);
+    EXPECT_EQ(engine->ChannelStatus(first), 0);
 }
 
 TEST_F(EngineTest, AllHandlesInUse) {
     int count = 0;
-    while (EngineAllocChannel() != 0) ++count;
+    while (engine->AllocChannel() != 0) ++count;
     EXPECT_EQ(count, 4095);
     // A play without a handle still sounds, but returns no handle.
-    EXPECT_EQ(EnginePlaySound(Dc16(1000, 64), 0, 0), 0);
+    EXPECT_EQ(engine->PlaySound(Dc16(1000, 64), 0, 0), 0);
     PassStartDelay();
     EXPECT_EQ(Pull()[0], 1000);
 }
 
 TEST_F(EngineTest, CuedVoiceAtHalfVolumeStartsAtExactly2048) {
-    const int h = EnginePlaySound(Dc16(1000, 4096), 1, 0);
+    const int h = engine->PlaySound(Dc16(1000, 4096), 1, 0);
     ASSERT_NE(h, 0);
-    EngineSetChannelVolume(h, 0.5f);
-    EXPECT_EQ(EngineChannelStatus(h), VOICE_LOOP | VOICE_PAUSED);
+    engine->SetChannelVolume(h, 0.5f);
+    EXPECT_EQ(engine->ChannelStatus(h), VOICE_LOOP | VOICE_PAUSED);
     const auto paused = Pull();  // picked up with its 20 ms delay; paused, nothing advances
     EXPECT_EQ(FirstSound(paused), -1);
-    EngineSetChannelPaused(h, 0);
+    engine->SetChannelPaused(h, 0);
     const auto out = Pull(3);
     const int start = 882;  // 20 ms at 44100 Hz
     EXPECT_EQ(FirstSound(out), start);
@@ -100,12 +103,12 @@ TEST_F(EngineTest, CuedVoiceAtHalfVolumeStartsAtExactly2048) {
 }
 
 TEST_F(EngineTest, VolumeChangeWhilePlayingRampsAcrossOneBlock) {
-    const int h = EnginePlaySound(Dc16(1000, 4096), 0, 0);
+    const int h = engine->PlaySound(Dc16(1000, 4096), 0, 0);
     PassStartDelay();
     const auto before = Pull();
     EXPECT_EQ(before[0], 1000);
     EXPECT_EQ(before[2 * F - 1], 1000);
-    EngineSetChannelVolume(h, 0.5f);
+    engine->SetChannelVolume(h, 0.5f);
     const auto ramp = Pull();
     for (int k = 0; k < F; ++k) {
         const int volume = 4096 - 4 * k;  // (2048 - 4096) x 256 / 512 per frame, over 256
@@ -133,14 +136,14 @@ TEST_F(EngineTest, PanAndDepth) {
     };
     auto sound = Dc16(1000, 1024);
     for (const auto& c : cases) {
-        const int h = EngineAllocChannel();
-        EngineSetChannelVolume(h, c.s.volume);
-        EngineSetChannelPan(h, c.s.pan);
-        EngineSetChannelDepth(h, c.s.depth);
-        ASSERT_EQ(EnginePlaySound(sound, 0, h), h);
+        const int h = engine->AllocChannel();
+        engine->SetChannelVolume(h, c.s.volume);
+        engine->SetChannelPan(h, c.s.pan);
+        engine->SetChannelDepth(h, c.s.depth);
+        ASSERT_EQ(engine->PlaySound(sound, 0, h), h);
         PassStartDelay();
         const auto out = Pull();
-        EngineStopChannel(h);
+        engine->StopChannel(h);
         EXPECT_EQ(out[0], c.left) << c.s.pan << " " << c.s.depth;
         EXPECT_EQ(out[1], c.right) << c.s.pan << " " << c.s.depth;
         EXPECT_EQ(out[2 * F - 2], c.left);
@@ -155,22 +158,22 @@ TEST_F(EngineTest, NegativeDepthInvertsTheRightChannelInEveryLayout) {
     const uint8_t stereo8[] = {60, 220, 60, 220};
     const int16_t stereo16[] = {3000, -7000, 3000, -7000};
     const std::shared_ptr<MixerSound> sounds[] = {
-        EngineCreateSound(2, 8, 1, 44100, mono8, 1),
-        EngineCreateSound(2, 16, 1, 44100, mono16, 1),
-        EngineCreateSound(2, 8, 2, 44100, stereo8, 1),
-        EngineCreateSound(2, 16, 2, 44100, stereo16, 1),
+        Engine::CreateSound(2, 8, 1, 44100, mono8, 1),
+        Engine::CreateSound(2, 16, 1, 44100, mono16, 1),
+        Engine::CreateSound(2, 8, 2, 44100, stereo8, 1),
+        Engine::CreateSound(2, 16, 2, 44100, stereo16, 1),
     };
     for (const auto& sound : sounds) {
         int16_t plain[2] = {}, inverted[2] = {};
         for (int16_t* dst : {plain, inverted}) {
-            const int h = EngineAllocChannel();
-            EngineSetChannelDepth(h, dst == plain ? 0.0f : -1.0f);
-            EnginePlaySound(sound, 0, h);
+            const int h = engine->AllocChannel();
+            engine->SetChannelDepth(h, dst == plain ? 0.0f : -1.0f);
+            engine->PlaySound(sound, 0, h);
             PassStartDelay();
             const auto out = Pull();
             dst[0] = out[0];
             dst[1] = out[1];
-            EngineStopChannel(h);
+            engine->StopChannel(h);
             Pull();
         }
         EXPECT_NE(plain[1], 0);
@@ -180,18 +183,18 @@ TEST_F(EngineTest, NegativeDepthInvertsTheRightChannelInEveryLayout) {
 }
 
 TEST_F(EngineTest, FullScaleVoicesClip) {
-    EnginePlaySound(Dc16(32767, 64), 0, 0);
+    engine->PlaySound(Dc16(32767, 64), 0, 0);
     PassStartDelay();
     EXPECT_EQ(Pull()[0], 32767);  // one full-scale voice comes out unchanged
-    EnginePlaySound(Dc16(32767, 64), 0, 0);
+    engine->PlaySound(Dc16(32767, 64), 0, 0);
     PassStartDelay();
     auto out = Pull();
     EXPECT_EQ(out[0], 32767);
     EXPECT_EQ(out[1], 32767);
 
     Restart();
-    EnginePlaySound(Dc16(-32768, 64), 0, 0);
-    EnginePlaySound(Dc16(-32768, 64), 0, 0);
+    engine->PlaySound(Dc16(-32768, 64), 0, 0);
+    engine->PlaySound(Dc16(-32768, 64), 0, 0);
     PassStartDelay();
     out = Pull();
     EXPECT_EQ(out[0], -32768);
@@ -199,7 +202,7 @@ TEST_F(EngineTest, FullScaleVoicesClip) {
 }
 
 TEST_F(EngineTest, VoicePickedUp5msLateStarts661FramesIn) {
-    EnginePlaySound(Dc16(1000, 4096), 0, 0);
+    engine->PlaySound(Dc16(1000, 4096), 0, 0);
     now += 5;
     const auto out = Pull(2);
     EXPECT_EQ(FirstSound(out), 661);  // (20 - 5) ms x 44100 / 1000
@@ -208,16 +211,16 @@ TEST_F(EngineTest, VoicePickedUp5msLateStarts661FramesIn) {
 
 TEST_F(EngineTest, HalfRateMono8PlaysTwiceItsLength) {
     std::vector<uint8_t> frames(300, 200);
-    auto sound = EngineCreateSound(300, 8, 1, 22050, frames.data(), 0);
-    const int h = EngineAllocChannel();
-    EnginePlaySound(sound, 0, h);
+    auto sound = Engine::CreateSound(300, 8, 1, 22050, frames.data(), 0);
+    const int h = engine->AllocChannel();
+    engine->PlaySound(sound, 0, h);
     PassStartDelay();
     const auto out = Pull(2);
     const int value = 200 * 256 - 32768;  // unsigned 8-bit centred and scaled to 16 bits
     for (int i = 0; i < 600; ++i) ASSERT_EQ(out[2 * i], value) << i;
     for (int i = 600; i < 2 * F; ++i) ASSERT_EQ(out[2 * i], 0) << i;
-    EXPECT_EQ(EngineChannelStatus(h), VOICE_FINISHED);
-    EXPECT_EQ(EngineChannelPosition(h), 300);
+    EXPECT_EQ(engine->ChannelStatus(h), VOICE_FINISHED);
+    EXPECT_EQ(engine->ChannelPosition(h), 300);
 }
 
 TEST_F(EngineTest, InterpolationPerLayout) {
@@ -229,16 +232,16 @@ TEST_F(EngineTest, InterpolationPerLayout) {
         std::shared_ptr<MixerSound> sound;
         std::vector<int16_t> expected;  // first four output frames, left and right
     } cases[] = {
-        {EngineCreateSound(3, 8, 1, 22050, mono8, 0),
+        {Engine::CreateSound(3, 8, 1, 22050, mono8, 0),
          {0, 0, 8192, 8192, 16384, 16384, 16384, 16384}},
-        {EngineCreateSound(3, 16, 1, 22050, mono16, 0), {0, 0, 500, 500, 1000, 1000, 1500, 1500}},
-        {EngineCreateSound(3, 16, 2, 22050, stereo16, 0),
+        {Engine::CreateSound(3, 16, 1, 22050, mono16, 0), {0, 0, 500, 500, 1000, 1000, 1500, 1500}},
+        {Engine::CreateSound(3, 16, 2, 22050, stereo16, 0),
          {0, 0, 500, -500, 1000, -1000, 1500, -1500}},
-        {EngineCreateSound(3, 8, 2, 22050, stereo8, 0),
+        {Engine::CreateSound(3, 8, 2, 22050, stereo8, 0),
          {0, 0, 8192, -8192, 16384, -16384, 24448, -24576}},
     };
     for (const auto& c : cases) {
-        EnginePlaySound(c.sound, 0, 0);
+        engine->PlaySound(c.sound, 0, 0);
         PassStartDelay();
         const auto out = Pull();
         EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 8), c.expected)
@@ -247,19 +250,19 @@ TEST_F(EngineTest, InterpolationPerLayout) {
 }
 
 TEST_F(EngineTest, NonLoopingVoiceEndsMidBlock) {
-    EnginePlaySound(Dc16(100, 64, true), 0, 0);
-    const int h = EnginePlaySound(Dc16(1000, 100, false), 0, 0);
+    engine->PlaySound(Dc16(100, 64, true), 0, 0);
+    const int h = engine->PlaySound(Dc16(1000, 100, false), 0, 0);
     PassStartDelay();
     const auto out = Pull();
     for (int i = 0; i < 100; ++i) ASSERT_EQ(out[2 * i], 1100) << i;
     for (int i = 100; i < F; ++i) ASSERT_EQ(out[2 * i], 100) << i;
     // A temporary voice is retired once it ends; its channel reports nothing any more.
-    EXPECT_EQ(EngineChannelStatus(h), 0);
+    EXPECT_EQ(engine->ChannelStatus(h), 0);
 }
 
 TEST_F(EngineTest, LoopWrapsThroughTheGuardFrame) {
     auto sound = Mono16({0, 1000, 2000, 3000}, 22050, true);
-    EnginePlaySound(sound, 0, 0);
+    engine->PlaySound(sound, 0, 0);
     PassStartDelay();
     const auto out = Pull(3);
     // Half-frame steps; at 3.5 the guard frame (a copy of frame 0) gives 1500.
@@ -276,13 +279,13 @@ TEST_F(EngineTest, AdoptedSoundEqualsACopiedOne) {
             for (int loop : {0, 1}) {
                 const int frameBytes = channels * bits / 8;
                 const int length = int(sizeof data) / frameBytes;
-                auto copied = EngineCreateSound(length, bits, channels, 22050, data, loop);
+                auto copied = Engine::CreateSound(length, bits, channels, 22050, data, loop);
                 auto buffer = std::make_unique<int16_t[]>(size_t(sizeof data) / 2 + 3);
                 std::memset(buffer.get(), 0xAB, sizeof data + 6);
                 std::memcpy(buffer.get(), data, sizeof data);
                 const int16_t* taken = buffer.get();
                 auto adopted =
-                    EngineAdoptSound(length, bits, channels, 22050, std::move(buffer), loop);
+                    Engine::AdoptSound(length, bits, channels, 22050, std::move(buffer), loop);
                 ASSERT_TRUE(copied && adopted);
                 EXPECT_EQ(adopted->Values(), taken);
                 ASSERT_EQ(adopted->ownedSize, copied->ownedSize);
@@ -292,37 +295,37 @@ TEST_F(EngineTest, AdoptedSoundEqualsACopiedOne) {
             }
         }
     }
-    EXPECT_FALSE(EngineAdoptSound(4, 16, 1, 22050, nullptr, 0));
-    EXPECT_FALSE(EngineAdoptSound(4, 12, 1, 22050, std::make_unique<int16_t[]>(5), 0));
+    EXPECT_FALSE(Engine::AdoptSound(4, 16, 1, 22050, nullptr, 0));
+    EXPECT_FALSE(Engine::AdoptSound(4, 12, 1, 22050, std::make_unique<int16_t[]>(5), 0));
 }
 
 TEST_F(EngineTest, NewSoundOnBusyAllocatedChannelKeepsItsSettings) {
-    const int h = EngineAllocChannel();
-    EngineSetChannelVolume(h, 0.5f);
-    EngineSetChannelPan(h, 1.0f);
-    EXPECT_EQ(EnginePlaySound(Dc16(1000, 4096), 0, h), h);
+    const int h = engine->AllocChannel();
+    engine->SetChannelVolume(h, 0.5f);
+    engine->SetChannelPan(h, 1.0f);
+    EXPECT_EQ(engine->PlaySound(Dc16(1000, 4096), 0, h), h);
     PassStartDelay();
     auto out = Pull();
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 500);
-    EXPECT_EQ(EnginePlaySound(Dc16(2000, 4096), 0, h), h);
+    EXPECT_EQ(engine->PlaySound(Dc16(2000, 4096), 0, h), h);
     PassStartDelay();
     out = Pull();
     for (int i = 0; i < F; ++i) {
         ASSERT_EQ(out[2 * i], 0) << i;
         ASSERT_EQ(out[2 * i + 1], 1000) << i;  // only the new sound, at the kept volume
     }
-    EXPECT_EQ(EngineChannelStatus(h), VOICE_LOOP);
+    EXPECT_EQ(engine->ChannelStatus(h), VOICE_LOOP);
 }
 
 TEST_F(EngineTest, StoppedChannelIsSilentAndDead) {
-    const int h = EnginePlaySound(Dc16(1000, 4096), 0, 0);
+    const int h = engine->PlaySound(Dc16(1000, 4096), 0, 0);
     PassStartDelay();
     EXPECT_EQ(Pull()[0], 1000);
-    EngineStopChannel(h);
-    EngineSetChannelPaused(h, 0);
-    EngineSetChannelVolume(h, 1.0f);
-    EXPECT_EQ(EngineChannelStatus(h), 0);
+    engine->StopChannel(h);
+    engine->SetChannelPaused(h, 0);
+    engine->SetChannelVolume(h, 1.0f);
+    EXPECT_EQ(engine->ChannelStatus(h), 0);
     EXPECT_EQ(FirstSound(Pull()), -1);
 }
 
@@ -332,145 +335,148 @@ TEST_F(EngineTest, StoppedChannelIsSilentAndDead) {
 TEST_F(EngineTest, ReleaseStoppedFreesTheStoppedSoundOnceTheMixerRetiresIt) {
     auto sound = Dc16(1000, 4096);
     std::weak_ptr<MixerSound> watch = sound;
-    const int h = EnginePlaySound(sound, 0, 0);
-    const int kept = EnginePlaySound(Dc16(10, 4096), 0, 0);  // its sound is held by the voice only
+    const int h = engine->PlaySound(sound, 0, 0);
+    const int kept =
+        engine->PlaySound(Dc16(10, 4096), 0, 0);  // its sound is held by the voice only
     sound.reset();
     PassStartDelay();
     EXPECT_EQ(Pull()[0], 1010);
-    EngineStopChannel(h);
+    engine->StopChannel(h);
 
     std::atomic<bool> released{false};
+    output->SetPulledOnAThread(true);
     std::thread device([&] {
         while (!released.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             output->Pull();
         }
     });
-    EngineReleaseStopped();
+    engine->ReleaseStopped();
     const bool freed = watch.expired();
     released = true;
     device.join();
     EXPECT_TRUE(freed);
-    EXPECT_EQ(EngineChannelStatus(kept), VOICE_LOOP);  // a channel still playing is untouched
+    EXPECT_EQ(engine->ChannelStatus(kept), VOICE_LOOP);  // a channel still playing is untouched
 }
 
-// Without a mixer pulling blocks the wait ends by itself; the sound goes at the next block.
+// Without a mixer pulling blocks there is nothing to wait for; the sound goes at the next block.
 TEST_F(EngineTest, ReleaseStoppedGivesUpWithoutAMixer) {
     auto sound = Dc16(1000, 4096);
     std::weak_ptr<MixerSound> watch = sound;
-    const int h = EnginePlaySound(sound, 0, 0);
+    const int h = engine->PlaySound(sound, 0, 0);
     sound.reset();
     PassStartDelay();
     Pull();
-    EngineStopChannel(h);
-    EngineReleaseStopped();
+    engine->StopChannel(h);
+    engine->ReleaseStopped();
     EXPECT_FALSE(watch.expired());
     Pull();
-    EngineReleaseStopped();
+    engine->ReleaseStopped();
     EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(EngineTest, PausedVoiceHoldsItsPlace) {
     std::vector<int16_t> ramp(2048);
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(i);
-    const int h = EnginePlaySound(Mono16(ramp), 0, 0);
+    const int h = engine->PlaySound(Mono16(ramp), 0, 0);
     PassStartDelay();
     Pull();
-    EXPECT_EQ(EngineChannelPosition(h), F);
-    EngineSetChannelPaused(h, 1);
+    EXPECT_EQ(engine->ChannelPosition(h), F);
+    engine->SetChannelPaused(h, 1);
     EXPECT_EQ(FirstSound(Pull(2)), -1);
-    EXPECT_EQ(EngineChannelPosition(h), F);
-    EngineSetChannelPaused(h, 0);
+    EXPECT_EQ(engine->ChannelPosition(h), F);
+    engine->SetChannelPaused(h, 0);
     const auto out = Pull();
     EXPECT_EQ(out[0], F);
     EXPECT_EQ(out[2 * 10], F + 10);
 }
 
 TEST_F(EngineTest, SilentVoiceOnlyAdvances) {
-    const int h = EngineAllocChannel();
-    EngineSetChannelVolume(h, 0.0f);
-    EnginePlaySound(Dc16(1000, 1000, false), 0, h);
+    const int h = engine->AllocChannel();
+    engine->SetChannelVolume(h, 0.0f);
+    engine->PlaySound(Dc16(1000, 1000, false), 0, h);
     PassStartDelay();
     EXPECT_EQ(FirstSound(Pull()), -1);
-    EXPECT_EQ(EngineChannelPosition(h), F);
-    EXPECT_EQ(EngineChannelStatus(h), VOICE_ONCE);
+    EXPECT_EQ(engine->ChannelPosition(h), F);
+    EXPECT_EQ(engine->ChannelStatus(h), VOICE_ONCE);
     Pull();
-    EXPECT_EQ(EngineChannelStatus(h), VOICE_FINISHED);
+    EXPECT_EQ(engine->ChannelStatus(h), VOICE_FINISHED);
 }
 
 TEST_F(EngineTest, RateSetsTheStep) {
     std::vector<int16_t> ramp(4096);
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(i * 4);
-    const int h = EnginePlaySound(Mono16(ramp), 1, 0);
-    EngineSetChannelRate(h, 2.0f);  // paused: no ramp
-    EngineSetChannelPaused(h, 0);
+    const int h = engine->PlaySound(Mono16(ramp), 1, 0);
+    engine->SetChannelRate(h, 2.0f);  // paused: no ramp
+    engine->SetChannelPaused(h, 0);
     PassStartDelay();
     const auto out = Pull();
     for (int i = 0; i < F; ++i) ASSERT_EQ(out[2 * i], 8 * i) << i;
-    EXPECT_EQ(EngineChannelRate(h), 0x20000);
+    EXPECT_EQ(engine->ChannelRate(h), 0x20000);
 }
 
 TEST_F(EngineTest, EmptySoundsEndAtOnce) {
     for (int loop : {0, 1}) {
-        auto sound = EngineCreateSound(0, 16, 1, 44100, nullptr, loop);
+        auto sound = Engine::CreateSound(0, 16, 1, 44100, nullptr, loop);
         ASSERT_TRUE(sound);
-        const int h = EngineAllocChannel();
-        EnginePlaySound(sound, 0, h);
+        const int h = engine->AllocChannel();
+        engine->PlaySound(sound, 0, h);
         PassStartDelay();
         EXPECT_EQ(FirstSound(Pull()), -1);
-        EXPECT_EQ(EngineChannelStatus(h), VOICE_FINISHED) << loop;
+        EXPECT_EQ(engine->ChannelStatus(h), VOICE_FINISHED) << loop;
     }
 }
 
 TEST_F(EngineTest, UnplayableLayoutsGiveNoSound) {
     const int16_t frames[4] = {};
-    EXPECT_FALSE(EngineCreateSound(2, 16, 3, 44100, frames, 0));
-    EXPECT_FALSE(EngineCreateSound(2, 24, 1, 44100, frames, 0));
-    EXPECT_FALSE(EngineCreateSound(2, 16, 1, 0, frames, 0));
-    EXPECT_FALSE(EngineCreateSound(-1, 16, 1, 44100, frames, 0));
-    EXPECT_EQ(EnginePlaySound(nullptr, 0, 0), 0);
+    EXPECT_FALSE(Engine::CreateSound(2, 16, 3, 44100, frames, 0));
+    EXPECT_FALSE(Engine::CreateSound(2, 24, 1, 44100, frames, 0));
+    EXPECT_FALSE(Engine::CreateSound(2, 16, 1, 0, frames, 0));
+    EXPECT_FALSE(Engine::CreateSound(-1, 16, 1, 44100, frames, 0));
+    EXPECT_EQ(engine->PlaySound(nullptr, 0, 0), 0);
 }
 
 TEST_F(EngineTest, RetiredVoicesAreReused) {
     auto shortSound = Dc16(1000, 100, false);
     for (int round = 0; round < 50; ++round) {
         // A temporary voice, and an allocated channel released while its voice still plays.
-        EnginePlaySound(shortSound, 0, 0);
-        const int h = EngineAllocChannel();
-        EnginePlaySound(shortSound, 0, h);
-        EngineFreeChannel(h);
+        engine->PlaySound(shortSound, 0, 0);
+        const int h = engine->AllocChannel();
+        engine->PlaySound(shortSound, 0, h);
+        engine->FreeChannel(h);
         PassStartDelay();
         Pull();
     }
     EXPECT_LE(output->GetMixer()->VoiceCount(), 4u);
     // The temporary voices' handles came back too.
     int count = 0;
-    while (EngineAllocChannel() != 0) ++count;
+    while (engine->AllocChannel() != 0) ++count;
     EXPECT_GE(count, 4093);
 }
 
 TEST_F(EngineTest, SoundOutlivesItsOwnerWhileAVoicePlaysIt) {
     auto sound = Dc16(1000, 4096);
     std::weak_ptr<MixerSound> watch = sound;
-    const int h = EnginePlaySound(sound, 0, 0);
-    EngineFreeSound(sound);
+    const int h = engine->PlaySound(sound, 0, 0);
+    engine->FreeSound(sound);
     EXPECT_FALSE(sound);
     EXPECT_FALSE(watch.expired());
     PassStartDelay();
     EXPECT_EQ(Pull()[0], 1000);
-    EngineStopChannel(h);
+    engine->StopChannel(h);
     Pull();
-    EngineAllocChannel();  // takes retired voices back, dropping their references
+    engine->AllocChannel();  // takes retired voices back, dropping their references
     EXPECT_TRUE(watch.expired());
 }
 
+// Closing frees the engine with its handle table; a new one starts from the first handle.
 TEST_F(EngineTest, CloseAndRestartResetsHandles) {
-    EnginePlaySound(Dc16(1000, 64), 0, 0);
-    EngineClose();
-    EXPECT_EQ(EngineAllocChannel(), 0);
-    EXPECT_EQ(EnginePlaySound(Dc16(1000, 64), 0, 0), 0);
+    engine->PlaySound(Dc16(1000, 64), 0, 0);
+    std::weak_ptr<Engine> watch = engine;
+    engine = nullptr;
+    EXPECT_TRUE(watch.expired());
     Restart();
-    EXPECT_EQ(EngineAllocChannel(), 8193);
+    EXPECT_EQ(engine->AllocChannel(), 8193);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 TEST(MixerStress, MainThreadChurnsVoicesWhileAnotherThreadMixes) {
     auto out = std::make_unique<PullOutput>();
     PullOutput* output = out.get();
-    ASSERT_EQ(EngineStart(std::move(out)), 0);
+    const auto engine = Engine::Start(std::move(out));
+    ASSERT_TRUE(engine);
 
     std::atomic<bool> stop{false};
     std::atomic<long> blocks{0};
@@ -43,7 +44,7 @@ TEST(MixerStress, MainThreadChurnsVoicesWhileAnotherThreadMixes) {
         for (size_t k = 0; k < values.size(); ++k) values[k] = int16_t((k * 37 * (i + 1)) % 4000);
         const bool loop = i % 4 == 0;
         sounds.push_back(
-            EngineCreateSound(length, 16, channels, 11025 * (i % 4 + 1), values.data(), loop));
+            Engine::CreateSound(length, 16, channels, 11025 * (i % 4 + 1), values.data(), loop));
     }
     struct Held {
         int handle;
@@ -62,79 +63,80 @@ TEST(MixerStress, MainThreadChurnsVoicesWhileAnotherThreadMixes) {
         // Sound records come and go while voices still play them.
         if (op % 500 == 0) {
             std::vector<int16_t> frames(300, int16_t(op % 3000));
-            EngineFreeSound(sounds[size_t(pick(int(sounds.size())))]);
+            engine->FreeSound(sounds[size_t(pick(int(sounds.size())))]);
             for (auto& s : sounds)
-                if (!s) s = EngineCreateSound(300, 16, 1, 22050, frames.data(), 0);
+                if (!s) s = Engine::CreateSound(300, 16, 1, 22050, frames.data(), 0);
         }
         const auto& sound = sounds[size_t(pick(int(sounds.size())))];
         const int h = held.empty() ? 0 : held[size_t(pick(int(held.size())))].handle;
         switch (pick(12)) {
             case 0:
             case 1: {
-                const int used = EnginePlaySound(sound, 0, 0);
+                const int used = engine->PlaySound(sound, 0, 0);
                 ++plays;
                 if (used && !sound->loop) held.push_back({used, false});
-                if (used && sound->loop) EngineStopChannel(used);
+                if (used && sound->loop) engine->StopChannel(used);
                 break;
             }
             case 2: {
-                const int used = EnginePlaySound(sound, 1, 0);
-                EngineSetChannelVolume(used, 0.5f);
-                EngineSetChannelPaused(used, 0);
+                const int used = engine->PlaySound(sound, 1, 0);
+                engine->SetChannelVolume(used, 0.5f);
+                engine->SetChannelPaused(used, 0);
                 ++plays;
                 if (used) held.push_back({used, false});
                 break;
             }
             case 3: {
-                const int a = EngineAllocChannel();
+                const int a = engine->AllocChannel();
                 if (a) {
-                    EngineSetChannelPan(a, -0.5f);
-                    EnginePlaySound(sound, 0, a);
+                    engine->SetChannelPan(a, -0.5f);
+                    engine->PlaySound(sound, 0, a);
                     held.push_back({a, true});
                     ++plays;
                 }
                 break;
             }
             case 4:
-                EngineSetChannelPaused(h, pick(2));
+                engine->SetChannelPaused(h, pick(2));
                 break;
             case 5:
-                EngineSetChannelVolume(h, float(pick(200)) / 100.0f);
+                engine->SetChannelVolume(h, float(pick(200)) / 100.0f);
                 break;
             case 6:
-                EngineSetChannelPan(h, float(pick(200) - 100) / 100.0f);
+                engine->SetChannelPan(h, float(pick(200) - 100) / 100.0f);
                 break;
             case 7:
-                EngineSetChannelDepth(h, float(pick(200) - 100) / 100.0f);
+                engine->SetChannelDepth(h, float(pick(200) - 100) / 100.0f);
                 break;
             case 8:
-                EngineSetChannelRate(h, float(pick(300)) / 100.0f);
+                engine->SetChannelRate(h, float(pick(300)) / 100.0f);
                 break;
             case 9:
-                EngineStopChannel(h);
+                engine->StopChannel(h);
                 break;
             case 10:
-                (void)EngineChannelStatus(h);
-                (void)EngineChannelPosition(h);
+                (void)engine->ChannelStatus(h);
+                (void)engine->ChannelPosition(h);
                 break;
             default:
                 if (!held.empty()) {
                     // Release a channel without stopping it, as a dropped channel object does;
                     // its non-looping voice plays out and is retired.
                     const size_t i = size_t(pick(int(held.size())));
-                    if (EngineChannelStatus(held[i].handle) & 4) EngineStopChannel(held[i].handle);
-                    EngineFreeChannel(held[i].handle);
+                    if (engine->ChannelStatus(held[i].handle) & 4)
+                        engine->StopChannel(held[i].handle);
+                    engine->FreeChannel(held[i].handle);
                     held[i] = held.back();
                     held.pop_back();
                 }
                 break;
         }
         if (held.size() > 3000) {
-            for (const Held& x : held) EngineStopChannel(x.handle);
+            for (const Held& x : held) engine->StopChannel(x.handle);
             held.clear();
         }
     }
-    for (const Held& x : held) EngineStopChannel(x.handle);
+    for (const Held& x : held) engine->StopChannel(x.handle);
 
     // Let the mixer retire what was stopped or has ended.
     const long seen = blocks.load();
@@ -144,9 +146,8 @@ TEST(MixerStress, MainThreadChurnsVoicesWhileAnotherThreadMixes) {
 
     EXPECT_GT(plays, 10000);
     EXPECT_GT(loudest.load(), 0);
-    EngineAllocChannel();  // takes retired voices back
+    engine->AllocChannel();  // takes retired voices back
     EXPECT_LT(output->GetMixer()->VoiceCount(), 8000u);
-    EngineClose();
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ std::shared_ptr<TAudioSample> Dc(int16_t value, int frames) {
     return s;
 }
 
+// The engine of the current driver (a ZodoVedud one).
+Engine& RunningEngine() {
+    auto driver = std::dynamic_pointer_cast<TZodoVedudAudioDriver>(AudioDriver());
+    return *driver->GetEngine();
+}
+
 // Lets the start delay pass and mixes one block.
 std::vector<int16_t> Mix() {
     g_now += 20;
@@ -179,9 +185,9 @@ TEST_F(SoundTest, RecycledTemporaryChannelCannotTouchItsSuccessor) {
     auto* zv = dynamic_cast<TZodoVedudChannel*>(fresh.get());
     ASSERT_TRUE(zv);
     SetChannelVolume(temporary, 0.1f);
-    EXPECT_EQ(EngineChannelVolume(zv->eng_channel), 4096);
+    EXPECT_EQ(RunningEngine().ChannelVolume(zv->eng_channel), 4096);
     temporary.reset();  // its destructor must not free the successor's handle
-    EXPECT_EQ(EngineChannelStatus(zv->eng_channel), 1);
+    EXPECT_EQ(RunningEngine().ChannelStatus(zv->eng_channel), 1);
 }
 
 TEST_F(SoundTest, SwitchingDriversInvalidatesOldChannels) {
@@ -192,9 +198,26 @@ TEST_F(SoundTest, SwitchingDriversInvalidatesOldChannels) {
     auto* zv = dynamic_cast<TZodoVedudChannel*>(fresh.get());
     ASSERT_TRUE(zv);
     SetChannelVolume(old, 0.1f);
-    EXPECT_EQ(EngineChannelVolume(zv->eng_channel), 4096);
+    EXPECT_EQ(RunningEngine().ChannelVolume(zv->eng_channel), 4096);
     old.reset();
-    EXPECT_EQ(EngineChannelStatus(zv->eng_channel), 1);
+    EXPECT_EQ(RunningEngine().ChannelStatus(zv->eng_channel), 1);
+}
+
+// The engine belongs to its driver: once the driver is shut down, its sounds and channels
+// do nothing and it gives no channels.
+TEST_F(SoundTest, AShutDownDriversSoundsAndChannelsDoNothing) {
+    UsePullDriver();
+    auto driver = AudioDriver();
+    auto sound = LoadSound(Dc(1000, 100), SOUND_LOOP);
+    auto channel = PlaySound(sound);
+    ASSERT_TRUE(channel);
+    ShutdownAudio();
+    EXPECT_FALSE(sound->Play());
+    EXPECT_FALSE(sound->Cue(channel));
+    EXPECT_FALSE(driver->AllocChannel());
+    SetChannelVolume(channel, 0.5f);
+    EXPECT_EQ(ChannelPlaying(channel), 0);
+    StopChannel(channel);
 }
 
 TEST_F(SoundTest, BigEndianSamplesAreConverted) {

@@ -10,12 +10,7 @@
 #include "audio/AudioSampleLoader.h"
 #include "platform/RuntimeError.h"
 #include "platform/Stream.h"
-
-// From AllocationProbe.cpp: the largest single allocation made while tracking.
-namespace zestrons::probe {
-void TrackAllocations(bool on);
-size_t LargestAllocation();
-}  // namespace zestrons::probe
+#include "tests/support/AllocationProbe.h"
 
 namespace zestrons {
 namespace {
@@ -164,11 +159,11 @@ TEST(WavLoader, TruncatedOrOversizedChunksGiveNullWithoutTheirAllocation) {
         {"fmt claims 4 GB", Wav().Header().Fmt(1, 8000, 8, 0xFFFFFFFFu).Data({1})},
     };
     for (const auto& c : cases) {
-        probe::TrackAllocations(true);
+        testing::StartAllocationProbe();
         auto s = Load(c.wav);
-        probe::TrackAllocations(false);
+        const size_t largest = testing::StopAllocationProbe().largest;
         EXPECT_FALSE(s) << c.name;
-        EXPECT_LT(probe::LargestAllocation(), 64u * 1024) << c.name;
+        EXPECT_LT(largest, 64u * 1024) << c.name;
     }
 }
 

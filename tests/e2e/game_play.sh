@@ -27,9 +27,10 @@ g_expect "title: readout shadows" 10 "$title" 0 0 150 38 20 20 20
 g_expect "title: best readout" 30 "$title" 420 0 190 36 0 245 0
 g_expect_none "title: no power-up line" "$title" 960 725 60 34 0 245 0
 
-# Space starts a game; the warp message fades for about four seconds.
-xdotool key space
-sleep 6
+# Space starts a game. The ship takes no input while the warp message fades, 250 frames
+# (about four seconds) that nothing on the screen counts down, so this wait is a fixed one.
+g_until 40 g_press_until space g_play_shown || g_fail "no game started"
+sleep 5
 # Turn, thrust and fire by keyboard; then by mouse (relative motion turns, right button
 # thrusts, left button fires).
 for _ in 1 2 3; do
@@ -47,17 +48,11 @@ g_expect "play: power-up line" 30 "$play" 960 725 60 34 0 245 0
 g_expect_none "play: no menu rows" "$play" 320 475 390 34 125 0 0
 g_expect "play: score readout" 30 "$play" 0 0 150 36 0 245 0
 
-xdotool key space
-sleep 1
-pause=$(g_shot pause)
 # A press that lands in the frame where the ship is put back (a death or the warp's end) is
-# flushed by the game's rules; on a loaded machine such frames are long, so press once more.
-if [ "$(g_count "$pause" 330 160 370 34 245 245 0)" -lt 40 ]; then
-    echo "note: the pause press was flushed; pressing Space again"
-    xdotool key space
-    sleep 1
-    pause=$(g_shot pause)
-fi
+# flushed by the game's rules; on a loaded machine such frames are long, so it is pressed
+# again until the pause screen shows.
+g_until 40 g_press_until space g_pause_shown || g_fail "the pause screen did not show"
+pause=$(g_shot pause)
 g_expect "pause: yellow paused line" 40 "$pause" 330 160 370 34 245 245 0
 g_expect "pause: yellow toggle line" 100 "$pause" 60 610 900 34 245 245 0
 g_expect "pause: track row green, not red" 40 "$pause" 320 475 390 34 0 100 0
@@ -77,7 +72,7 @@ fi
 xdotool mousemove_relative -- 0 40
 sleep 0.3
 xdotool click 1
-sleep 1
+g_until 10 g_title_shown
 back=$(g_shot back)
 g_expect "quit: back on the title, track row red" 60 "$back" 320 475 390 34 125 0 0
 g_expect_none "quit: no power-up line" "$back" 960 725 60 34 0 245 0

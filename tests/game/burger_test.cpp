@@ -130,7 +130,8 @@ TEST_F(GameTest, BlastMinesAndRocketsDestroyWithoutBreakUp) {
                   },
                   2 * 25},
                  {"mine", [] { mine_tag::Create(300, 250, 0); }, 2 * 50},
-                 {"rocket", [] { rocket_tag::Create(300, 250, 0); }, 2 * 50}};
+                 // A launch is three rockets on one spot; each that hits scores.
+                 {"rocket", [] { rocket_tag::Create(300, 250, 0); }, 3 * 2 * 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EnterPlay(2);
@@ -139,8 +140,7 @@ TEST_F(GameTest, BlastMinesAndRocketsDestroyWithoutBreakUp) {
         b->update();
         EXPECT_FALSE(burger_list->Contains(b));
         EXPECT_EQ(burger_list->Count(), 0);
-        EXPECT_GE(player.score, c.score);
-        EXPECT_EQ(player.score % c.score, 0);
+        EXPECT_EQ(player.score, c.score);
         trigpow.sb_scale = 0;
     }
 }

@@ -119,6 +119,55 @@ TEST_F(GameTest, TheUfoFiresWhenItsFryIsGoneAndTheFryKillsTheShip) {
     EXPECT_EQ(particle_list->Count(), 1 + 15);
 }
 
+// The UFO or its fry striking the ship: a shield takes the blow (125 of its strength) and the
+// ship lives; without one the ship dies and leaves its own wreckage beside the striker's.
+TEST_F(GameTest, TheUfoAndItsFryStrikeTheShipAsTheShieldAllows) {
+    struct Case {
+        const char* name;
+        bool fry;
+        bool shield;
+        int lives, shieldhits, shipbits, explosions, particles;
+    } cases[] = {
+        // The UFO is wrecked either way (40 pieces and an explosion, as when shot).
+        {"UFO on a shield", false, true, 3, 130, 40, 1, 1},
+        {"UFO on the bare ship", false, false, 2, 0, 80, 2, 1},
+        // The fry bursts into 15 sparks either way.
+        {"fry on a shield", true, true, 3, 130, 0, 0, 1 + 15},
+        {"fry on the bare ship", true, false, 2, 0, 40, 1, 1 + 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterPlay();
+        player.x = 512;
+        player.y = 384;
+        player.rotation = 0;
+        player.shieldhits = 0;
+        if (c.shield) autopow_tag::Create(AUTO_SHIELD);
+        if (c.fry) {
+            ArmUfo(100, 100, 90, 0.6f);
+            ufo.fry_alive = 1;
+            ufo.fry_x = 512;
+            ufo.fry_y = 384;
+            ufo.fry_dir = 90;
+            ufo.fry_rot = 0;
+            ufo.fry_scale = 0.6f;
+            ufo.fry_update();
+            EXPECT_EQ(ufo.fry_alive, 0);
+        } else {
+            ArmUfo(512, 384, 90, 0.6f);
+            ufo.update();
+            EXPECT_EQ(ufo.alive, 0);
+        }
+        EXPECT_EQ(player.lives, c.lives);
+        EXPECT_EQ(player.death_tmr, c.shield ? 0 : 150);
+        EXPECT_EQ(player.shieldhits, c.shieldhits);
+        EXPECT_EQ(autopow.ptype, c.shield ? AUTO_SHIELD : AUTO_NONE);
+        EXPECT_EQ(shipbits_list->Count(), c.shipbits);
+        EXPECT_EQ(explosion_list->Count(), c.explosions);
+        EXPECT_EQ(particle_list->Count(), c.particles);
+    }
+}
+
 TEST_F(GameTest, TheFirstUfoAndPickUpComeBetween250And1249FramesIntoAGame) {
     for (int seed : {1, 2, 3, 4, 5, 99, 4660}) {
         SCOPED_TRACE(seed);

@@ -47,7 +47,7 @@ class FakeDriver : public TGraphicsDriver, public std::enable_shared_from_this<F
   public:
     explicit FakeDriver(HeadlessBackend& clock) : _clock(clock) {}
 
-    std::vector<std::shared_ptr<TGraphicsMode>> GraphicsModes() override { return modes; }
+    std::vector<TGraphicsMode> GraphicsModes() override { return modes; }
     std::shared_ptr<TGraphics> AttachGraphics(intptr_t, int) override { return nullptr; }
     std::shared_ptr<TGraphics> CreateGraphics(int w, int h, int d, int hz, int flags) override {
         lastFlags = flags;
@@ -64,7 +64,7 @@ class FakeDriver : public TGraphicsDriver, public std::enable_shared_from_this<F
         if (!sync) _clock.AdvanceClock(unsyncedMs);
     }
 
-    std::vector<std::shared_ptr<TGraphicsMode>> modes;
+    std::vector<TGraphicsMode> modes;
     std::vector<uint32_t> flipMs = {1};
     uint32_t unsyncedMs = 0;
     size_t flips = 0;
@@ -81,13 +81,8 @@ std::shared_ptr<TGraphicsDriver> FakeGraphics::Driver() {
     return _driver;
 }
 
-std::shared_ptr<TGraphicsMode> Mode(int w, int h, int d, int hz) {
-    auto m = std::make_shared<TGraphicsMode>();
-    m->width = w;
-    m->height = h;
-    m->depth = d;
-    m->hertz = hz;
-    return m;
+TGraphicsMode Mode(int w, int h, int d, int hz) {
+    return {w, h, d, hz};
 }
 
 class GraphicsTest : public ::testing::Test {
@@ -348,7 +343,7 @@ TEST_F(GraphicsTest, ModeQueries) {
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(hz, 75);
     EXPECT_THROW(GetGraphicsMode(2, w, h, d, hz), RuntimeError);
-    EXPECT_EQ(GraphicsModes()[0]->ToString(), "640,480,16 60Hz");
+    EXPECT_EQ(GraphicsModes()[0].ToString(), "640,480,16 60Hz");
 
     _driver->modes.clear();
     SetGraphicsDriver(std::make_shared<FakeDriver>(*_clock), 0);
@@ -383,8 +378,8 @@ TEST(GLGraphicsDriverModes, NeverBelowSixteenBitsAndAtMost1024) {
     SetBackend(std::make_unique<ModesBackend>());
     auto modes = GLGraphicsDriver()->GraphicsModes();
     EXPECT_EQ(modes.size(), 1024u);
-    EXPECT_EQ(modes[0]->width, 800);
-    for (const auto& m : modes) EXPECT_GE(m->depth, 16);
+    EXPECT_EQ(modes[0].width, 800);
+    for (const auto& m : modes) EXPECT_GE(m.depth, 16);
     SetBackend(nullptr);
 }
 

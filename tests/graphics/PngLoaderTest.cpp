@@ -11,13 +11,13 @@
 #include "graphics/PixmapLoader.h"
 #include "platform/EmbeddedFiles.h"
 #include "platform/Stream.h"
-#include "tests/graphics/AllocationTracker.h"
+#include "tests/support/AllocationProbe.h"
 
 namespace zestrons {
 namespace {
 
 // A PNG to encode: rows hold the raw samples in PNG order (16-bit samples big-endian).
-struct PngSpec {
+struct PngParams {
     int width = 1;
     int height = 1;
     int colorType = PNG_COLOR_TYPE_RGB;
@@ -37,7 +37,7 @@ void OnWrite(png_structp png, png_bytep data, png_size_t length) {
 void OnFlush(png_structp) {}
 
 // Only plain data lives in this frame: libpng leaves it by longjmp on error.
-int WritePng(png_structp png, png_infop info, const PngSpec* s, png_bytepp rows) {
+int WritePng(png_structp png, png_infop info, const PngParams* s, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return 0;
     png_set_IHDR(png, info, s->width, s->height, s->bitDepth, s->colorType,
                  s->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
@@ -57,14 +57,14 @@ int WritePng(png_structp png, png_infop info, const PngSpec* s, png_bytepp rows)
     return 1;
 }
 
-std::vector<uint8_t> Encode(const PngSpec& spec) {
+std::vector<uint8_t> Encode(const PngParams& params) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, OnWrite, OnFlush);
     std::vector<png_bytep> rows;
-    for (const auto& r : spec.rows) rows.push_back(const_cast<png_bytep>(r.data()));
-    const int ok = WritePng(png, info, &spec, rows.data());
+    for (const auto& r : params.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+    const int ok = WritePng(png, info, &params, rows.data());
     png_destroy_write_struct(&png, &info);
     if (!ok) ADD_FAILURE() << "fixture could not be encoded";
     return out;
@@ -83,8 +83,8 @@ uint32_t Pixel(const std::shared_ptr<TPixmap>& p, int x, int y) {
 }
 
 // A 4 x 3 RGB picture with distinct pixels.
-PngSpec RgbSpec(int w = 4, int h = 3) {
-    PngSpec s;
+PngParams RgbParams(int w = 4, int h = 3) {
+    PngParams s;
     s.width = w;
     s.height = h;
     for (int y = 0; y < h; ++y) {
@@ -100,7 +100,7 @@ PngSpec RgbSpec(int w = 4, int h = 3) {
 }
 
 TEST(PngLoader, RgbLoadsAsRgb888) {
-    auto p = Decode(Encode(RgbSpec()));
+    auto p = Decode(Encode(RgbParams()));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->format, PIX_RGB888);
     EXPECT_EQ(p->width, 4);
@@ -110,7 +110,7 @@ TEST(PngLoader, RgbLoadsAsRgb888) {
 }
 
 TEST(PngLoader, PaletteWithTransparencyLoadsAsRgba) {
-    PngSpec s;
+    PngParams s;
     s.width = 3;
     s.height = 1;
     s.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -129,20 +129,20 @@ TEST(PngLoader, PaletteWithTransparencyLoadsAsRgba) {
 TEST(PngLoader, GreyFormsAndSampleDepths) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngParams params;
         int format;
         std::vector<uint32_t> pixels;
     };
     std::vector<Case> cases;
     {
-        PngSpec s;
+        PngParams s;
         s.width = 2;
         s.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
         s.rows = {{100, 200, 7, 0}};
         cases.push_back({"grey+alpha", s, PIX_RGBA8888, {0xc8646464u, 0x00070707u}});
     }
     {
-        PngSpec s;
+        PngParams s;
         s.width = 2;
         s.colorType = PNG_COLOR_TYPE_GRAY;
         s.bitDepth = 16;
@@ -150,7 +150,7 @@ TEST(PngLoader, GreyFormsAndSampleDepths) {
         cases.push_back({"grey 16-bit", s, PIX_I8, {0xff121212u, 0xfffefefeu}});
     }
     {
-        PngSpec s;
+        PngParams s;
         s.width = 9;
         s.colorType = PNG_COLOR_TYPE_GRAY;
         s.bitDepth = 1;
@@ -162,7 +162,7 @@ TEST(PngLoader, GreyFormsAndSampleDepths) {
                           0xff000000u, 0xff000000u, 0xff000000u, 0xffffffffu}});
     }
     {
-        PngSpec s;
+        PngParams s;
         s.width = 2;
         s.colorType = PNG_COLOR_TYPE_GRAY;
         s.hasKeyColour = true;
@@ -171,7 +171,7 @@ TEST(PngLoader, GreyFormsAndSampleDepths) {
         cases.push_back({"grey with key colour", s, PIX_RGBA8888, {0x00323232u, 0xff333333u}});
     }
     {
-        PngSpec s;
+        PngParams s;
         s.width = 1;
         s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
         s.bitDepth = 16;
@@ -179,7 +179,7 @@ TEST(PngLoader, GreyFormsAndSampleDepths) {
         cases.push_back({"rgba 16-bit", s, PIX_RGBA8888, {0x44112233u}});
     }
     for (const auto& c : cases) {
-        auto p = Decode(Encode(c.spec));
+        auto p = Decode(Encode(c.params));
         ASSERT_TRUE(p) << c.name;
         EXPECT_EQ(p->format, c.format) << c.name;
         for (size_t x = 0; x < c.pixels.size(); ++x) {
@@ -189,8 +189,8 @@ TEST(PngLoader, GreyFormsAndSampleDepths) {
 }
 
 TEST(PngLoader, InterlacedDecodesLikePlain) {
-    PngSpec plain = RgbSpec(13, 11);
-    PngSpec interlaced = plain;
+    PngParams plain = RgbParams(13, 11);
+    PngParams interlaced = plain;
     interlaced.interlaced = true;
     auto a = Decode(Encode(plain));
     auto b = Decode(Encode(interlaced));
@@ -213,7 +213,7 @@ void FixCrc(std::vector<uint8_t>& png, size_t offset) {
 
 // A valid small picture whose header then claims another size (with a correct CRC).
 std::vector<uint8_t> WithClaimedSize(uint32_t w, uint32_t h) {
-    auto png = Encode(RgbSpec());
+    auto png = Encode(RgbParams());
     const size_t ihdr = 8;  // the first chunk after the signature
     for (int i = 0; i < 4; ++i) {
         png[ihdr + 8 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));
@@ -233,7 +233,7 @@ size_t FindChunk(const std::vector<uint8_t>& png, const char* type) {
 }
 
 TEST(PngLoader, DamagedAndHostileFilesGiveNullWithinAMemoryBound) {
-    const auto good = Encode(RgbSpec(40, 30));
+    const auto good = Encode(RgbParams(40, 30));
     auto truncated = good;
     truncated.resize(FindChunk(good, "IDAT") + 20);
     auto badCrc = good;
@@ -260,23 +260,23 @@ TEST(PngLoader, DamagedAndHostileFilesGiveNullWithinAMemoryBound) {
         {"empty", {}},
     };
     for (const auto& c : cases) {
-        test::StartAllocationTracking();
+        testing::StartAllocationProbe();
         auto p = Decode(c.bytes);
-        const size_t largest = test::StopAllocationTracking();
+        const size_t largest = testing::StopAllocationProbe().largest;
         EXPECT_FALSE(p) << c.name;
         EXPECT_LT(largest, 1u << 20) << c.name << ": allocated " << largest << " bytes at once";
     }
     EXPECT_TRUE(Decode(good)) << "the undamaged original must load";
 
     // The tracker does see pixel memory: a real picture of 3 MB allocates it.
-    const auto big = Encode(RgbSpec(1024, 1024));
-    test::StartAllocationTracking();
+    const auto big = Encode(RgbParams(1024, 1024));
+    testing::StartAllocationProbe();
     EXPECT_TRUE(Decode(big));
-    EXPECT_GE(test::StopAllocationTracking(), 3u << 20);
+    EXPECT_GE(testing::StopAllocationProbe().largest, 3u << 20);
 }
 
 TEST(PngLoader, LoadsFromFilesEmbeddedFilesAndStreamPositions) {
-    const auto png = Encode(RgbSpec());
+    const auto png = Encode(RgbParams());
     const std::string path = ::testing::TempDir() + "zestrons_png_loader.png";
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -334,14 +334,14 @@ TEST(PngLoader, ChainTriesEveryLoaderFromTheSamePosition) {
 
     // A stream failure inside a loader only means that loader did not succeed.
     second->throwKind = 1;
-    EXPECT_TRUE(Decode(Encode(RgbSpec())));
+    EXPECT_TRUE(Decode(Encode(RgbParams())));
     // Any other exception is not swallowed.
     second->throwKind = 2;
-    EXPECT_THROW(Decode(Encode(RgbSpec())), std::logic_error);
+    EXPECT_THROW(Decode(Encode(RgbParams())), std::logic_error);
 
     RemovePixmapLoader(second);
     RemovePixmapLoader(first);
-    EXPECT_TRUE(Decode(Encode(RgbSpec())));
+    EXPECT_TRUE(Decode(Encode(RgbParams())));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ class RendererTest : public ::testing::Test {
         Open();
     }
 
-    static void TearDownTestSuite() { EndGraphics(); }
+    static void TearDownTestSuite() { ShutdownGraphics(); }
 
     static void Open() {
         SetGraphicsDriver(GLDraw2DDriver(), GFX_BACKBUFFER);
@@ -748,6 +748,38 @@ TEST_F(RendererTest, ZImagesSurviveClosingAndReopeningTheDisplay) {
     EXPECT_EQ(image->seqs[0], GraphicsSeq());
     EXPECT_TRUE(Near(Screen(32, 12), {255, 192, 0}, 0));
     EXPECT_TRUE(Near(Screen(12, 12), {0, 0, 0}, 0));
+}
+
+// Runs after the others: shutting the display layer down ends the renderer's life. A texture
+// freed while the renderer lives is deleted; one made in an earlier life is left to the
+// process (its context may be gone by the time it is freed); one made after a new display
+// opens is deleted again.
+TEST_F(RendererTest, ZzTexturesOfAShutDownRendererAreLeftToTheProcess) {
+    const auto textureOf = [](const std::shared_ptr<TImage>& image) {
+        auto frame = std::dynamic_pointer_cast<TGLImageFrame>(image->Frame(0));
+        return frame ? static_cast<GLuint>(frame->name) : 0u;
+    };
+    auto live = LoadImage(Filled(8, 8, 0xFFFFFFFFu), 0);
+    const GLuint liveName = textureOf(live);
+    ASSERT_NE(liveName, 0u);
+    EXPECT_TRUE(glIsTexture(liveName));
+    live = nullptr;
+    EXPECT_FALSE(glIsTexture(liveName));
+
+    auto kept = LoadImage(Filled(8, 8, 0xFFFFFFFFu), 0);
+    const GLuint keptName = textureOf(kept);
+    ASSERT_NE(keptName, 0u);
+    ShutdownGraphics();
+    Open();
+    SetUp();
+    kept = nullptr;
+    EXPECT_TRUE(glIsTexture(keptName));
+
+    auto fresh = LoadImage(Filled(8, 8, 0xFFFFFFFFu), 0);
+    const GLuint freshName = textureOf(fresh);
+    ASSERT_NE(freshName, 0u);
+    fresh = nullptr;
+    EXPECT_FALSE(glIsTexture(freshName));
 }
 
 }  // namespace

@@ -9,26 +9,19 @@
 namespace zestrons {
 namespace {
 
-// Scancodes are USB HID usage ids (SDL's numbering).
+// Scancodes are USB HID usage ids (SDL's numbering). Left and right modifiers have codes of
+// their own: Shift 160 and 161, Ctrl 162 and 163, Alt 164 and 165.
 TEST(KeyCodes, KeysTheGameAndMenusUse) {
     const std::pair<int, int> cases[] = {
-        {4, 'A'},  {29, 'Z'}, {30, '1'}, {39, '0'}, {40, 13},  {41, 27},  {42, 8},
-        {43, 9},   {44, 32},  {80, 37},  {82, 38},  {79, 39},  {81, 40},  {58, 112},
-        {69, 123}, {88, 13},  {98, 96},  {89, 97},  {99, 110}, {76, 46},  {73, 45},
-        {74, 36},  {77, 35},  {75, 33},  {78, 34},  {51, 186}, {53, 192}, {57, 20},
-        {83, 144}, {71, 145}, {72, 19},  {70, 44},  {101, 93}, {227, 91}, {231, 92},
+        {4, 'A'},   {29, 'Z'},  {30, '1'},  {39, '0'},  {40, 13},   {41, 27},   {42, 8},
+        {43, 9},    {44, 32},   {80, 37},   {82, 38},   {79, 39},   {81, 40},   {58, 112},
+        {69, 123},  {88, 13},   {98, 96},   {89, 97},   {99, 110},  {76, 46},   {73, 45},
+        {74, 36},   {77, 35},   {75, 33},   {78, 34},   {51, 186},  {53, 192},  {57, 20},
+        {83, 144},  {71, 145},  {72, 19},   {70, 44},   {101, 93},  {227, 91},  {231, 92},
+        {225, 160}, {229, 161}, {224, 162}, {228, 163}, {226, 164}, {230, 165},
     };
     for (const auto& [scancode, key] : cases)
         EXPECT_EQ(VirtualKeyFromScancode(scancode), key) << "scancode " << scancode;
-}
-
-TEST(KeyCodes, LeftAndRightModifiersHaveTheirOwnCodes) {
-    EXPECT_EQ(VirtualKeyFromScancode(225), 160);  // left Shift
-    EXPECT_EQ(VirtualKeyFromScancode(229), 161);  // right Shift
-    EXPECT_EQ(VirtualKeyFromScancode(224), 162);  // left Ctrl
-    EXPECT_EQ(VirtualKeyFromScancode(228), 163);  // right Ctrl
-    EXPECT_EQ(VirtualKeyFromScancode(226), 164);  // left Alt
-    EXPECT_EQ(VirtualKeyFromScancode(230), 165);  // right Alt
 }
 
 // Every key of a standard PC keyboard (ANSI 104 keys plus the two ISO extras) has a code,

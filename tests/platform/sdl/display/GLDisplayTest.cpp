@@ -261,12 +261,12 @@ TEST_F(GLDisplayTest, ModesComeFromTheDisplayAndNeverBelow16Bits) {
     auto modes = GraphicsModes();
     ASSERT_FALSE(modes.empty());
     for (const auto& m : modes) {
-        EXPECT_GE(m->depth, 16) << m->ToString();
-        EXPECT_GT(m->width, 0);
+        EXPECT_GE(m.depth, 16) << m.ToString();
+        EXPECT_GT(m.width, 0);
     }
     EXPECT_EQ(CountGraphicsModes(), static_cast<int>(modes.size()));
     EXPECT_EQ(GraphicsModeExists(0, 0, 0, 0), 1);
-    EXPECT_EQ(GraphicsModeExists(modes[0]->width, modes[0]->height, 0, 0), 1);
+    EXPECT_EQ(GraphicsModeExists(modes[0].width, modes[0].height, 0, 0), 1);
     EXPECT_EQ(GraphicsModeExists(12345, 0, 0, 0), 0);
 }
 

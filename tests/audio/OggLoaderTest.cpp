@@ -2,6 +2,7 @@
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -172,8 +173,8 @@ TEST(OggLoader, LoadsFromFilesEmbeddedFilesAndStreamPositions) {
     EXPECT_EQ(std::memcmp(fromEmbedded->samples, fromFile->samples, 3000 * 4), 0);
 
     // Decoding starts where the stream stands; seeks inside the file are relative to there.
-    Bytes prefixed(11, 'x');
-    prefixed.insert(prefixed.end(), file.begin(), file.end());
+    Bytes prefixed(11 + file.size(), 'x');
+    std::copy(file.begin(), file.end(), prefixed.begin() + 11);
     std::shared_ptr<TStream> stream = TRamStream::Create(prefixed, true, false);
     stream->Seek(11);
     auto fromStream = LoadAudioSample(stream);

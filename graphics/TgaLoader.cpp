@@ -99,6 +99,11 @@ class PixelWriter {
 
     int Format() const { return _format; }
     int StoredBytes() const { return _storedBytes; }
+    // Whether stored pixels are already in the pixmap's layout (B, G, R[, A] or grey).
+    bool Direct() const {
+        const int kind = _h.imageType & ~kRle;
+        return kind == kGrey || (kind == kTrueColour && _storedBytes >= 3);
+    }
 
     void Write(const uint8_t* stored, uint8_t* out) const {
         switch (_h.imageType & ~kRle) {
@@ -193,23 +198,41 @@ std::shared_ptr<TPixmap> TPixmapLoaderTGA::LoadPixmap(const std::shared_ptr<TStr
     if (!rle) {
         std::vector<uint8_t> row(static_cast<size_t>(h.width) * stored);
         for (int y = 0; y < h.height; ++y) {
+            if (writer.Direct() && !rightToLeft) {
+                if (!in.Read(target(i), static_cast<int64_t>(row.size()))) return nullptr;
+                i += h.width;
+                continue;
+            }
             if (!in.Read(row.data(), static_cast<int64_t>(row.size()))) return nullptr;
             for (int x = 0; x < h.width; ++x, ++i)
                 writer.Write(&row[size_t(x) * stored], target(i));
         }
     } else {
-        // Packets may run on from one row into the next.
+        // Packets may run on from one row into the next. The pen walks the rows in stored
+        // order; its address is worked out again only at the start of a row.
+        int col = 0;
+        uint8_t* pen = target(0);
+        const int step = rightToLeft ? -outBytes : outBytes;
+        const auto advance = [&] {
+            ++i;
+            if (++col < h.width) {
+                pen += step;
+            } else if (i < pixels) {
+                col = 0;
+                pen = target(i);
+            }
+        };
         while (i < pixels) {
             const int packet = in.Byte();
             if (packet < 0) return nullptr;
             const int64_t count = std::min<int64_t>((packet & 0x7f) + 1, pixels - i);
             if (packet & 0x80) {
                 if (!in.Read(value.data(), stored)) return nullptr;
-                for (int64_t k = 0; k < count; ++k, ++i) writer.Write(value.data(), target(i));
+                for (int64_t k = 0; k < count; ++k, advance()) writer.Write(value.data(), pen);
             } else {
-                for (int64_t k = 0; k < count; ++k, ++i) {
+                for (int64_t k = 0; k < count; ++k, advance()) {
                     if (!in.Read(value.data(), stored)) return nullptr;
-                    writer.Write(value.data(), target(i));
+                    writer.Write(value.data(), pen);
                 }
             }
         }

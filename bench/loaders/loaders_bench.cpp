@@ -186,7 +186,8 @@ Bytes Ogg() {
     ogg_stream_packetin(&os, &h2);
     ogg_stream_packetin(&os, &h3);
     while (ogg_stream_flush(&os, &og)) page();
-    for (int done = 0; done <= kFrames; done += 4096) {
+    // The last pass writes nothing, which closes the stream.
+    for (int done = 0;; done += 4096) {
         const int n = done < kFrames ? std::min(4096, kFrames - done) : 0;
         if (n > 0) {
             float** buf = vorbis_analysis_buffer(&vd, n);

@@ -16,12 +16,7 @@
 #include "audio/WavLoader.h"
 #include "platform/EmbeddedFiles.h"
 #include "platform/Stream.h"
-
-// From AllocationProbe.cpp: the largest single allocation made while tracking.
-namespace zestrons::probe {
-void TrackAllocations(bool on);
-size_t LargestAllocation();
-}  // namespace zestrons::probe
+#include "tests/support/AllocationProbe.h"
 
 namespace zestrons {
 namespace {
@@ -251,12 +246,11 @@ TEST(OggLoader, DamagedAndHostileFilesGiveNullWithinAMemoryBound) {
         {"empty", {}},
     };
     for (const auto& c : cases) {
-        probe::TrackAllocations(true);
+        testing::StartAllocationProbe();
         auto sample = Load(c.bytes);
-        probe::TrackAllocations(false);
+        const size_t largest = testing::StopAllocationProbe().largest;
         EXPECT_FALSE(sample) << c.name;
-        EXPECT_LT(probe::LargestAllocation(), 1u << 20)
-            << c.name << ": allocated " << probe::LargestAllocation() << " bytes at once";
+        EXPECT_LT(largest, 1u << 20) << c.name << ": allocated " << largest << " bytes at once";
     }
 }
 

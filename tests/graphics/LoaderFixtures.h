@@ -15,7 +15,7 @@
 #include "graphics/PixmapLoader.h"
 #include "platform/EmbeddedFiles.h"
 #include "platform/Stream.h"
-#include "tests/graphics/AllocationTracker.h"
+#include "tests/support/AllocationProbe.h"
 
 // Helpers shared by the image loader tests: little-endian writers, pixel comparison and the
 // checks every loader must pass (hostile files, files, embedded files, stream positions).
@@ -73,9 +73,9 @@ struct HostileCase {
 // C libraries make with malloc are bounded inside the loaders and not seen here).
 inline void ExpectRefusedWithinBound(const std::vector<HostileCase>& cases) {
     for (const auto& c : cases) {
-        test::StartAllocationTracking();
+        testing::StartAllocationProbe();
         auto p = Decode(c.bytes);
-        const size_t largest = test::StopAllocationTracking();
+        const size_t largest = testing::StopAllocationProbe().largest;
         EXPECT_FALSE(p) << c.name;
         EXPECT_LT(largest, 1u << 20) << c.name << ": allocated " << largest << " bytes at once";
     }

@@ -168,8 +168,9 @@ TEST(OggLoader, LoadsFromFilesEmbeddedFilesAndStreamPositions) {
     EXPECT_EQ(std::memcmp(fromEmbedded->samples, fromFile->samples, 3000 * 4), 0);
 
     // Decoding starts where the stream stands; seeks inside the file are relative to there.
-    Bytes prefixed(11 + file.size(), 'x');
-    std::copy(file.begin(), file.end(), prefixed.begin() + 11);
+    Bytes prefixed(11, 'x');
+    prefixed.reserve(11 + file.size());
+    for (uint8_t byte : file) prefixed.push_back(byte);
     std::shared_ptr<TStream> stream = TRamStream::Create(prefixed, true, false);
     stream->Seek(11);
     auto fromStream = LoadAudioSample(stream);

@@ -101,8 +101,9 @@ inline void ExpectLoadsFromEveryKindOfUrl(const Bytes& file, const std::string& 
     auto fromEmbedded = LoadPixmap("incbin::tests/graphics/" + name);
     ASSERT_TRUE(fromEmbedded) << name << " from an embedded file";
 
-    Bytes prefixed(9 + file.size(), 0x5a);
-    std::copy(file.begin(), file.end(), prefixed.begin() + 9);
+    Bytes prefixed(9, 0x5a);
+    prefixed.reserve(9 + file.size());
+    for (uint8_t byte : file) prefixed.push_back(byte);
     auto stream = MemoryStream(prefixed);
     stream->Seek(9);
     auto fromStream = LoadPixmap(stream);

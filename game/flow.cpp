@@ -134,7 +134,7 @@ void game_over_fade() {
         StopChannel(music_chan);
         play_music(4);
         // The best score reaches the disk when a game ends, not only at exit.
-        hiscore_file(1, 0);
+        save_best_score();
         MoveMouse(512, menu_line_centre(0));
         FlushMouse();
         FlushKeys();

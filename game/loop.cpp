@@ -93,7 +93,7 @@ bool game_startup(const GameOptions& options) {
     SeedRnd(options.fixed_seed ? options.seed : Millisecs());
     HideMouse();
     load_resources();
-    hiscore_file(0, 0);
+    load_best_score();
     play_music(4);
     return true;
 }
@@ -319,7 +319,7 @@ void game_shutdown() {
         Delay(500);
     }
     clear_objects();
-    hiscore_file(1, 0);
+    save_best_score();
     if (frame_timer) {
         StopTimer(frame_timer);
         frame_timer = nullptr;

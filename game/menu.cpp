@@ -188,7 +188,7 @@ void run_menu(int title_mode) {
                 StopChannel(music_chan);
                 play_music(4);
                 // Leaving a game keeps its best score on disk.
-                hiscore_file(1, 0);
+                save_best_score();
                 MoveMouse(512, menu_line_centre(0));
                 FlushMouse();
                 FlushKeys();

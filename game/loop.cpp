@@ -127,7 +127,7 @@ bool logo_frame() {
     frame_count += 1;
 
     if (logo_count >= 300) return false;
-    if (MouseHit(1) || JoyHit(0, 0) || KeyHit(KEY_SPACE) || KeyHit(KEY_ENTER) ||
+    if (MouseHit(MOUSE_LEFT) || JoyHit(0, 0) || KeyHit(KEY_SPACE) || KeyHit(KEY_ENTER) ||
         KeyHit(KEY_LCONTROL) || KeyHit(KEY_ESCAPE)) {
         return false;
     }

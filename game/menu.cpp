@@ -163,7 +163,7 @@ void run_menu(int title_mode) {
     SetColor(255, 255, 255);
 
     // Return, keypad Enter (the same key code) and the pad's A act as a left click.
-    bool act = MouseHit(1) != 0;
+    bool act = MouseHit(MOUSE_LEFT) != 0;
     if (KeyHit(KEY_ENTER)) act = true;
     if (JoyHit(0, 0)) act = true;
     if (!act) return;

@@ -127,19 +127,24 @@ void game_over_fade() {
 
     message_alpha -= 0.004f;
     if (!(message_alpha > 0)) {
-        clear_objects();
-        paused = 0;
-        game_over = 0;
-        in_menu = 1;
-        StopChannel(music_chan);
-        play_music(4);
-        // The best score reaches the disk when a game ends, not only at exit.
-        save_best_score();
-        MoveMouse(512, menu_line_centre(0));
-        FlushMouse();
-        FlushKeys();
+        return_to_title();
         wait_joy_release();
     }
+}
+
+void return_to_title() {
+    clear_objects();
+    paused = 0;
+    game_over = 0;
+    in_menu = 1;
+    StopChannel(music_chan);
+    play_music(4);
+    // The best score reaches the disk when a game ends, not only at exit.
+    save_best_score();
+    // The pointer on "Start New Game", lit.
+    MoveMouse(512, menu_line_centre(0));
+    FlushMouse();
+    FlushKeys();
 }
 
 void update_best() {

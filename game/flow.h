@@ -11,6 +11,9 @@ void play_music(int track);
 void level_complete();
 void warp_message();
 void game_over_fade();
+// Ends the game in course and shows the title: objects cleared, title music, the best score
+// saved, the pointer on "Start New Game".
+void return_to_title();
 // End of every frame: a new best score, announced once per game.
 void update_best();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/Channel.h"
-#include "game/files.h"
 #include "game/flow.h"
 #include "game/globals.h"
 #include "game/loop.h"
@@ -181,18 +180,7 @@ void run_menu(int title_mode) {
             }
             break;
         case 2:
-            if (in_menu == 0) {
-                clear_objects();
-                paused = 0;
-                in_menu = 1;
-                StopChannel(music_chan);
-                play_music(4);
-                // Leaving a game keeps its best score on disk.
-                save_best_score();
-                MoveMouse(512, menu_line_centre(0));
-                FlushMouse();
-                FlushKeys();
-            }
+            if (in_menu == 0) return_to_title();
             break;
         case 3:
             sfx_level += 1;

@@ -170,6 +170,29 @@ TEST_F(GameTest, ThePauseMenuResumesQuitsAndChangesTrack) {
     EXPECT_EQ(burger_list->Count(), 0);
 }
 
+// A game quit from the pause screen while its game-over fade runs is over: the next game
+// plays on instead of fading out to the title by itself.
+TEST_F(GameTest, QuittingDuringTheGameOverFadeEndsThatGameOnly) {
+    EnterPlay();
+    game_over = 1;
+    message_alpha = 1.0f;
+    h->Step(1);
+    h->TapKey(KEY_SPACE);
+    h->Step(2);
+    ASSERT_EQ(paused, 1);
+    h->MouseMove(512, kRowY[2]);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
+    h->Step(3);
+    ASSERT_EQ(in_menu, 1);
+    EXPECT_EQ(game_over, 0);
+    h->MouseMove(512, kRowY[0]);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
+    h->Step(300);
+    EXPECT_EQ(in_menu, 0);
+    EXPECT_EQ(game_over, 0);
+    EXPECT_EQ(warping, 0);
+}
+
 TEST_F(GameTest, SpaceControlOrButtonZeroResumesFromPause) {
     EnterPlay();
     for (int key : {KEY_SPACE, KEY_LCONTROL}) {

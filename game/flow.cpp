@@ -45,9 +45,19 @@ void new_game() {
     StopChannel(music_chan);
     play_music(music_track);
     player.reset_ship(1);
-    FlushMouse();
-    FlushKeys();
-    wait_joy_release();
+    flush_input();
+}
+
+void start_game() {
+    clear_objects();
+    in_menu = 0;
+    paused = 0;
+    new_game();
+}
+
+void resume_game() {
+    paused = 0;
+    if (ufo.alive) start_ufo_sound();
 }
 
 void play_music(int track) {
@@ -112,9 +122,7 @@ void warp_message() {
         bonus_shown = 0;
         play_sfx(hyperspc_snd);
         hspace_tag::Create(player.x, player.y);
-        FlushKeys();
-        FlushMouse();
-        wait_joy_release();
+        flush_input();
     }
 }
 

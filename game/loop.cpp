@@ -136,9 +136,7 @@ bool logo_frame() {
 }
 
 void logo_end() {
-    FlushKeys();
-    FlushMouse();
-    wait_joy_release();
+    flush_input();
     // The logo is shown once: its picture and texture (3 MB) are let go.
     logo_img = nullptr;
 }
@@ -166,13 +164,8 @@ bool game_frame() {
         run_menu(1);
         // The pad's A is read by the menu: it acts on the lit line like a click.
         if (KeyHit(KEY_LCONTROL) || KeyHit(KEY_SPACE)) {
-            clear_objects();
-            in_menu = 0;
-            paused = 0;
-            new_game();
-            FlushMouse();
-            FlushKeys();
-            wait_joy_release();
+            start_game();
+            flush_input();
         }
     } else if (paused) {
         SetBlend(BLEND_SOLID);
@@ -182,11 +175,8 @@ bool game_frame() {
         SetBlend(BLEND_MASK);
         run_menu(0);
         if (KeyHit(KEY_SPACE) || KeyHit(KEY_LCONTROL)) {
-            paused = 0;
-            if (ufo.alive) start_ufo_sound();
-            FlushMouse();
-            FlushKeys();
-            wait_joy_release();
+            resume_game();
+            flush_input();
         }
     } else {
         play_frame();
@@ -367,6 +357,12 @@ void clear_objects() {
     rocket_list->Clear();
     smoke_list->Clear();
     points_list->Clear();
+}
+
+void flush_input() {
+    FlushMouse();
+    FlushKeys();
+    wait_joy_release();
 }
 
 void wait_joy_release() {

@@ -168,16 +168,10 @@ void run_menu(int title_mode) {
     if (!act) return;
     switch (row) {
         case 0:
-            clear_objects();
-            in_menu = 0;
-            paused = 0;
-            new_game();
+            start_game();
             break;
         case 1:
-            if (paused) {
-                paused = 0;
-                if (ufo.alive) start_ufo_sound();
-            }
+            if (paused) resume_game();
             break;
         case 2:
             if (in_menu == 0) return_to_title();

@@ -180,9 +180,7 @@ void player_tag::reset_ship(int full) {
     message_alpha = 1.0f;
     play_sfx(newlvl_snd);
     MoveMouse(512, 384);
-    FlushMouse();
-    FlushKeys();
-    wait_joy_release();
+    flush_input();
 }
 
 bool player_tag::can_be_hit() const {

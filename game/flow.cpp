@@ -150,7 +150,7 @@ void return_to_title() {
     // The best score reaches the disk when a game ends, not only at exit.
     save_best_score();
     // The pointer on "Start New Game", lit.
-    MoveMouse(512, menu_line_centre(0));
+    point_at_menu_line(0);
     FlushMouse();
     FlushKeys();
 }

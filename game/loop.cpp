@@ -151,7 +151,7 @@ void show_logo() {
 void game_enter_loop() {
     player.level = 1;
     // The pointer on "Start New Game", lit.
-    MoveMouse(512, menu_line_centre(0));
+    point_at_menu_line(0);
     snapshot_img = CreateImage(1024, 768, 1, -1);
 }
 
@@ -246,7 +246,7 @@ void play_frame() {
         paused = 1;
         // The pointer on "Resume Current Game", lit, and the arrows pressed in play do
         // not move it.
-        MoveMouse(512, menu_line_centre(1));
+        point_at_menu_line(1);
         forget_menu_keys();
         if (ufo.alive) StopChannel(ufo_chan);
         // The play field as drawn so far, without the HUD.

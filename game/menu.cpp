@@ -74,6 +74,10 @@ int menu_line_centre(int row) {
     return kMenuTop + kMenuLineHeight * row + kMenuLineHeight / 2;
 }
 
+void point_at_menu_line(int row) {
+    MoveMouse(512, menu_line_centre(row));
+}
+
 namespace {
 
 // The pad's stick or D-pad direction at the last menu frame, so one push moves the lit
@@ -101,7 +105,7 @@ void move_lit_line() {
     } else {
         row = std::clamp(row + step, 0, 6);
     }
-    MoveMouse(512, menu_line_centre(row));
+    point_at_menu_line(row);
 }
 
 // Left/Right step a volume line down/up by one tenth; down from 10% gives Off.

@@ -31,16 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     player.best = -12345;
-    hiscore_file(0, 0);
+    load_best_score();
     const int loaded = player.best;
     if (loaded < 0) std::abort();
     // A whole four-byte file holding a positive score gives at least that score.
     const int32_t own_value = fuzzing::PaddedInt(own, split, 0);
     if (split == 4 && own_value > 0 && loaded < own_value) std::abort();
 
-    hiscore_file(1, 0);
+    save_best_score();
     player.best = -1;
-    hiscore_file(0, 0);
+    load_best_score();
     if (player.best != loaded) std::abort();
     return 0;
 }

@@ -112,6 +112,32 @@ std::string write_best(const std::filesystem::path& dir, int& best, bool keep_hi
     return {};
 }
 
+// An install keeps the best score only in the user's data directory; a copy beside its
+// "data" folder keeps it there unless the folder cannot be written.
+bool keeps_own_file() {
+    return !running_installed();
+}
+
+// Writes `player.best` to the program's file or, failing that, the user's; with
+// `keep_higher` a higher score already saved there is kept.
+void write_best_score(bool keep_higher) {
+    bool own_file = keeps_own_file();
+    std::string error;
+    if (own_file) {
+        error = write_best("data", player.best, keep_higher);
+        if (error.empty()) return;
+    }
+    std::string user = user_hiscore_path();
+    if (!user.empty()) {
+        std::string user_error =
+            write_best(std::filesystem::path(user).parent_path(), player.best, keep_higher);
+        if (user_error.empty()) return;
+        error += (error.empty() ? "" : "; ") + user + ": " + user_error;
+    }
+    Warn(std::string("cannot save the best score") + (own_file ? " to data/hiscore.dat: " : ": ") +
+         (error.empty() ? "no home folder" : error));
+}
+
 }  // namespace
 
 std::string user_hiscore_path() {
@@ -152,38 +178,11 @@ int read_settings() {
     return first;
 }
 
-int hiscore_file(int save, int reset) {
-    if (reset != 0) player.best = 0;
-    // An install keeps the best score only in the user's data directory; a copy beside its
-    // "data" folder keeps it there unless the folder cannot be written.
-    bool own_file = !running_installed();
-    if (save != 0 || reset != 0) {
-        // A save keeps a higher score another copy of the game has saved meanwhile; a reset
-        // writes its 0.
-        bool keep_higher = reset == 0;
-        std::string error;
-        if (own_file) {
-            error = write_best("data", player.best, keep_higher);
-            if (error.empty()) return 0;
-        }
-        std::string user = user_hiscore_path();
-        if (!user.empty()) {
-            std::string user_error =
-                write_best(std::filesystem::path(user).parent_path(), player.best, keep_higher);
-            if (user_error.empty()) return 0;
-            error += (error.empty() ? "" : "; ") + user + ": " + user_error;
-        }
-        Warn(std::string("cannot save the best score") +
-             (own_file ? " to data/hiscore.dat: " : ": ") +
-             (error.empty() ? "no home folder" : error));
-        return 0;
-    }
-
-    // Loading takes the higher of the program's file and the user's file.
+void load_best_score() {
     int best = 0;
     bool found = false;
     int value = 0;
-    if (own_file && read_best(kHiscorePath, value)) {
+    if (keeps_own_file() && read_best(kHiscorePath, value)) {
         best = value;
         found = true;
     }
@@ -193,7 +192,16 @@ int hiscore_file(int save, int reset) {
         found = true;
     }
     player.best = found && best > 0 ? best : 0;
-    return 0;
+}
+
+void save_best_score() {
+    write_best_score(true);
+}
+
+void reset_best_score() {
+    player.best = 0;
+    // The 0 replaces whatever was saved.
+    write_best_score(false);
 }
 
 }  // namespace zestrons

@@ -45,9 +45,19 @@ void new_game() {
     StopChannel(music_chan);
     play_music(music_track);
     player.reset_ship(1);
-    FlushMouse();
-    FlushKeys();
-    wait_joy_release();
+    flush_input();
+}
+
+void start_game() {
+    clear_objects();
+    in_menu = 0;
+    paused = 0;
+    new_game();
+}
+
+void resume_game() {
+    paused = 0;
+    if (ufo.alive) start_ufo_sound();
 }
 
 void play_music(int track) {
@@ -112,9 +122,7 @@ void warp_message() {
         bonus_shown = 0;
         play_sfx(hyperspc_snd);
         hspace_tag::Create(player.x, player.y);
-        FlushKeys();
-        FlushMouse();
-        wait_joy_release();
+        flush_input();
     }
 }
 
@@ -127,19 +135,24 @@ void game_over_fade() {
 
     message_alpha -= 0.004f;
     if (!(message_alpha > 0)) {
-        clear_objects();
-        paused = 0;
-        game_over = 0;
-        in_menu = 1;
-        StopChannel(music_chan);
-        play_music(4);
-        // The best score reaches the disk when a game ends, not only at exit.
-        hiscore_file(1, 0);
-        MoveMouse(512, menu_line_centre(0));
-        FlushMouse();
-        FlushKeys();
+        return_to_title();
         wait_joy_release();
     }
+}
+
+void return_to_title() {
+    clear_objects();
+    paused = 0;
+    game_over = 0;
+    in_menu = 1;
+    StopChannel(music_chan);
+    play_music(4);
+    // The best score reaches the disk when a game ends, not only at exit.
+    save_best_score();
+    // The pointer on "Start New Game", lit.
+    point_at_menu_line(0);
+    FlushMouse();
+    FlushKeys();
 }
 
 void update_best() {

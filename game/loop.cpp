@@ -91,7 +91,7 @@ bool game_startup(const GameOptions& options) {
     SeedRnd(options.fixed_seed ? options.seed : Millisecs());
     HideMouse();
     load_resources();
-    hiscore_file(0, 0);
+    load_best_score();
     play_music(4);
     return true;
 }
@@ -125,7 +125,7 @@ bool logo_frame() {
     frame_count += 1;
 
     if (logo_count >= 300) return false;
-    if (MouseHit(1) || JoyHit(0, 0) || KeyHit(KEY_SPACE) || KeyHit(KEY_ENTER) ||
+    if (MouseHit(MOUSE_LEFT) || JoyHit(0, 0) || KeyHit(KEY_SPACE) || KeyHit(KEY_ENTER) ||
         KeyHit(KEY_LCONTROL) || KeyHit(KEY_ESCAPE)) {
         return false;
     }
@@ -134,9 +134,7 @@ bool logo_frame() {
 }
 
 void logo_end() {
-    FlushKeys();
-    FlushMouse();
-    wait_joy_release();
+    flush_input();
     // The logo is shown once: its picture and texture (3 MB) are let go.
     logo_img = nullptr;
 }
@@ -151,7 +149,7 @@ void show_logo() {
 void game_enter_loop() {
     player.level = 1;
     // The pointer on "Start New Game", lit.
-    MoveMouse(512, menu_line_centre(0));
+    point_at_menu_line(0);
     snapshot_img = CreateImage(1024, 768, 1, -1);
 }
 
@@ -164,13 +162,8 @@ bool game_frame() {
         run_menu(1);
         // The pad's A is read by the menu: it acts on the lit line like a click.
         if (KeyHit(KEY_LCONTROL) || KeyHit(KEY_SPACE)) {
-            clear_objects();
-            in_menu = 0;
-            paused = 0;
-            new_game();
-            FlushMouse();
-            FlushKeys();
-            wait_joy_release();
+            start_game();
+            flush_input();
         }
     } else if (paused) {
         SetBlend(BLEND_SOLID);
@@ -180,11 +173,8 @@ bool game_frame() {
         SetBlend(BLEND_MASK);
         run_menu(0);
         if (KeyHit(KEY_SPACE) || KeyHit(KEY_LCONTROL)) {
-            paused = 0;
-            if (ufo.alive) start_ufo_sound();
-            FlushMouse();
-            FlushKeys();
-            wait_joy_release();
+            resume_game();
+            flush_input();
         }
     } else {
         play_frame();
@@ -254,7 +244,7 @@ void play_frame() {
         paused = 1;
         // The pointer on "Resume Current Game", lit, and the arrows pressed in play do
         // not move it.
-        MoveMouse(512, menu_line_centre(1));
+        point_at_menu_line(1);
         forget_menu_keys();
         if (ufo.alive) StopChannel(ufo_chan);
         // The play field as drawn so far, without the HUD.
@@ -318,7 +308,7 @@ void game_shutdown() {
         Delay(500);
     }
     clear_objects();
-    hiscore_file(1, 0);
+    save_best_score();
     if (frame_timer) {
         StopTimer(frame_timer);
         frame_timer = nullptr;
@@ -366,6 +356,12 @@ void clear_objects() {
     rocket_list->Clear();
     smoke_list->Clear();
     points_list->Clear();
+}
+
+void flush_input() {
+    FlushMouse();
+    FlushKeys();
+    wait_joy_release();
 }
 
 void wait_joy_release() {

@@ -46,6 +46,9 @@ void ship_block();
 void draw_background(int spin);
 void clear_objects();
 void wait_joy_release();
+// Forgets every press made so far: keys and mouse buttons flushed, the pad's buttons waited
+// up.
+void flush_input();
 
 // Frames counted by the frame loop (logo frames included), and the counts of burgers and
 // sparks updated by the last play frame.

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         zestrons::Warn(e.what());
         // Even a failed run keeps the best score reached.
         try {
-            zestrons::hiscore_file(1, 0);
+            zestrons::save_best_score();
         } catch (const std::exception&) {
         }
         return 1;

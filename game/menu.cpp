@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/Channel.h"
-#include "game/files.h"
 #include "game/flow.h"
 #include "game/globals.h"
 #include "game/loop.h"
@@ -75,6 +74,10 @@ int menu_line_centre(int row) {
     return kMenuTop + kMenuLineHeight * row + kMenuLineHeight / 2;
 }
 
+void point_at_menu_line(int row) {
+    MoveMouse(512, menu_line_centre(row));
+}
+
 namespace {
 
 // The pad's stick or D-pad direction at the last menu frame, so one push moves the lit
@@ -102,7 +105,7 @@ void move_lit_line() {
     } else {
         row = std::clamp(row + step, 0, 6);
     }
-    MoveMouse(512, menu_line_centre(row));
+    point_at_menu_line(row);
 }
 
 // Left/Right step a volume line down/up by one tenth; down from 10% gives Off.
@@ -163,36 +166,19 @@ void run_menu(int title_mode) {
     SetColor(255, 255, 255);
 
     // Return, keypad Enter (the same key code) and the pad's A act as a left click.
-    bool act = MouseHit(1) != 0;
+    bool act = MouseHit(MOUSE_LEFT) != 0;
     if (KeyHit(KEY_ENTER)) act = true;
     if (JoyHit(0, 0)) act = true;
     if (!act) return;
     switch (row) {
         case 0:
-            clear_objects();
-            in_menu = 0;
-            paused = 0;
-            new_game();
+            start_game();
             break;
         case 1:
-            if (paused) {
-                paused = 0;
-                if (ufo.alive) start_ufo_sound();
-            }
+            if (paused) resume_game();
             break;
         case 2:
-            if (in_menu == 0) {
-                clear_objects();
-                paused = 0;
-                in_menu = 1;
-                StopChannel(music_chan);
-                play_music(4);
-                // Leaving a game keeps its best score on disk.
-                hiscore_file(1, 0);
-                MoveMouse(512, menu_line_centre(0));
-                FlushMouse();
-                FlushKeys();
-            }
+            if (in_menu == 0) return_to_title();
             break;
         case 3:
             sfx_level += 1;

@@ -19,6 +19,8 @@ constexpr int kMenuLineHeight = 35;
 int menu_row_at(int y);
 // The pointer row at the middle of line `row`'s band.
 int menu_line_centre(int row);
+// Puts the pointer in the middle of line `row`, which lights it.
+void point_at_menu_line(int row);
 
 // Drops presses of the menu's keys made before it shows: play steers with the arrows
 // without reading their presses, so they pile up until the pause screen opens.

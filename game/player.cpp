@@ -82,8 +82,8 @@ void player_tag::get_inputs() {
     }
 
     // The left click is consumed here only while the right button is held.
-    bool trigger =
-        (MouseDown(2) && MouseHit(1)) || KeyHit(KEY_LALT) || JoyHit(1, 0) || JoyHit(6, 0);
+    bool trigger = (MouseDown(MOUSE_RIGHT) && MouseHit(MOUSE_LEFT)) || KeyHit(KEY_LALT) ||
+                   JoyHit(1, 0) || JoyHit(6, 0);
     if (trigger && trigpow.sb_scale == 0 && hspace_ctr == 0 && trigpow.aspin_ctr == 0) {
         flash_on = 0;
         switch (trigpow.ptype) {
@@ -124,7 +124,7 @@ void player_tag::get_inputs() {
         }
     }
 
-    if (MouseDown(2) || KeyDown(KEY_UP) || JoyY(0) == -1.0f || JoyDown(7, 0)) {
+    if (MouseDown(MOUSE_RIGHT) || KeyDown(KEY_UP) || JoyY(0) == -1.0f || JoyDown(7, 0)) {
         flash_on = 0;
         shiptrail_tag::Create(x, y, rotation);
         frame_ctr += 1;
@@ -150,7 +150,7 @@ void player_tag::get_inputs() {
     }
 
     if (shot_tmr == 0) {
-        if (MouseHit(1) || KeyHit(KEY_LCONTROL) || JoyHit(0, 0)) {
+        if (MouseHit(MOUSE_LEFT) || KeyHit(KEY_LCONTROL) || JoyHit(0, 0)) {
             flash_on = 0;
             shot_tmr = 15;
             sfired = 1;
@@ -180,9 +180,7 @@ void player_tag::reset_ship(int full) {
     message_alpha = 1.0f;
     play_sfx(newlvl_snd);
     MoveMouse(512, 384);
-    FlushMouse();
-    FlushKeys();
-    wait_joy_release();
+    flush_input();
 }
 
 bool player_tag::can_be_hit() const {

@@ -113,7 +113,7 @@ TEST_F(FilesTest, AMissingDataDirectoryIsCreatedAtSave) {
     StartHere();
     fs::remove_all(game_dir + "/data");
     player.best = 42;
-    hiscore_file(1, 0);
+    save_best_score();
     EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 42);
 }
 
@@ -123,15 +123,15 @@ TEST_F(FilesTest, AnUnwritableDataDirectoryKeepsTheScoreInTheUserDirectory) {
     fs::remove_all(game_dir + "/data");
     std::ofstream(game_dir + "/data") << "not a directory";
     player.best = 777;
-    hiscore_file(1, 0);
+    save_best_score();
     EXPECT_EQ(ReadScoreFile(UserFile()), 777);
     // Loading takes the higher of the two files.
     fs::remove(game_dir + "/data");
     WriteScoreFile(game_dir + "/data/hiscore.dat", 500);
-    hiscore_file(0, 0);
+    load_best_score();
     EXPECT_EQ(player.best, 777);
     WriteScoreFile(game_dir + "/data/hiscore.dat", 900);
-    hiscore_file(0, 0);
+    load_best_score();
     EXPECT_EQ(player.best, 900);
 }
 
@@ -142,7 +142,7 @@ TEST_F(FilesTest, ASaveThatCannotBeWrittenAnywhereSaysSoInOneLine) {
     std::ofstream(root + "/xdg") << "x";
     player.best = 5;
     ::testing::internal::CaptureStderr();
-    hiscore_file(1, 0);
+    save_best_score();
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("zestrons: cannot save the best score"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -192,25 +192,26 @@ TEST_F(FilesTest, ASecondCopyCannotLowerTheSavedBestScore) {
     // This copy's best is 300; another copy running alongside has saved 900 meanwhile.
     player.best = 300;
     WriteScoreFile(game_dir + "/data/hiscore.dat", 900);
-    hiscore_file(1, 0);
+    save_best_score();
     EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 900);
     EXPECT_EQ(fs::file_size(game_dir + "/data/hiscore.dat"), 4u);
     EXPECT_EQ(player.best, 900);
     // A higher best of this copy still replaces the file's.
     player.best = 1500;
-    hiscore_file(1, 0);
+    save_best_score();
     EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 1500);
     // The same in the user's directory, when the game's own cannot be written.
     fs::remove_all(game_dir + "/data");
     std::ofstream(game_dir + "/data") << "not a directory";
     WriteScoreFile(UserFile(), 5000);
     player.best = 1600;
-    hiscore_file(1, 0);
+    save_best_score();
     EXPECT_EQ(ReadScoreFile(UserFile()), 5000);
     fs::remove(game_dir + "/data");
     fs::create_directories(game_dir + "/data");
     // A reset still writes its 0.
-    hiscore_file(0, 1);
+    reset_best_score();
+    EXPECT_EQ(player.best, 0);
     EXPECT_EQ(ReadScoreFile(game_dir + "/data/hiscore.dat"), 0);
     // No temporary file is left behind by any of it.
     for (const auto& e : fs::directory_iterator(game_dir + "/data")) {
@@ -230,7 +231,7 @@ TEST_F(FilesTest, TwoCopiesSavingAtOnceKeepTheHigherScore) {
             pid_t pid = fork();
             if (pid == 0) {
                 player.best = 100 + c * 100 + round;
-                for (int i = 0; i < 20; i++) hiscore_file(1, 0);
+                for (int i = 0; i < 20; i++) save_best_score();
                 _exit(0);
             }
             children.push_back(pid);

@@ -26,7 +26,7 @@ TEST_F(GameTest, AnyOfTheSkipInputsEndsTheLogoAndEscapeOnlyTheLogo) {
         {"enter", [](GameHarness& g) { g.TapKey(KEY_ENTER, 10); }},
         {"control", [](GameHarness& g) { g.TapKey(KEY_LCONTROL, 10); }},
         {"escape", [](GameHarness& g) { g.TapKey(KEY_ESCAPE, 10); }},
-        {"click", [](GameHarness& g) { g.Click(1, 10); }},
+        {"click", [](GameHarness& g) { g.Click(MOUSE_LEFT, 10); }},
         {"pad",
          [](GameHarness& g) {
              g.Joystick(GameHarness::Pad(0, 0, 1), 10);

@@ -36,10 +36,7 @@ class GameTest : public ::testing::Test {
     // running as long as something (the kept spark) is on the field.
     void EnterPlay(int level = 1) {
         if (!h) Start();
-        clear_objects();
-        in_menu = 0;
-        paused = 0;
-        new_game();
+        start_game();
         warping = 0;
         message_alpha = 0;
         player.flash_on = 0;

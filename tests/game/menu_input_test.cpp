@@ -40,7 +40,7 @@ TEST_F(MenuInputTest, ClicksActAtBothEdgesOfTheirBands) {
         SCOPED_TRACE(c.y);
         Start();
         h->MouseMove(512, c.y);
-        h->Click(1, h->Tick() + 1);
+        h->Click(MOUSE_LEFT, h->Tick() + 1);
         h->Step(3);
         EXPECT_EQ(in_menu, c.starts ? 0 : 1);
         EXPECT_EQ(h->Running(), !c.quits);
@@ -53,7 +53,7 @@ TEST_F(MenuInputTest, ThePointerRestsOnTheLineEachScreenPicks) {
     // Start-up: "Start New Game", lit, and a click without moving starts a game.
     EXPECT_EQ(MouseY(), menu_line_centre(0));
     EXPECT_EQ(LitLine(), 0);
-    h->Click(1);
+    h->Click(MOUSE_LEFT);
     h->Step(2);
     ASSERT_EQ(in_menu, 0);
 
@@ -64,7 +64,7 @@ TEST_F(MenuInputTest, ThePointerRestsOnTheLineEachScreenPicks) {
     ASSERT_EQ(paused, 1);
     EXPECT_EQ(MouseY(), menu_line_centre(1));
     EXPECT_EQ(LitLine(), 1);
-    h->Click(1);
+    h->Click(MOUSE_LEFT);
     h->Step(2);
     EXPECT_EQ(paused, 0);
 
@@ -72,7 +72,7 @@ TEST_F(MenuInputTest, ThePointerRestsOnTheLineEachScreenPicks) {
     Tap(KEY_SPACE);
     ASSERT_EQ(paused, 1);
     h->MouseMove(512, menu_line_centre(2));
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     ASSERT_EQ(in_menu, 1);
     EXPECT_EQ(MouseY(), menu_line_centre(0));

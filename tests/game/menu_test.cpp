@@ -77,24 +77,24 @@ TEST_F(GameTest, MenuTextsAndTheirPlaces) {
 TEST_F(GameTest, VolumeClicksCycleFrom100PercentToOffToTenPercent) {
     Start();
     h->MouseMove(512, kRowY[3]);
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     EXPECT_EQ(sfx_level, 0);
     EXPECT_EQ(sfx_volume, 0.0f);
     EXPECT_NE(FindText("Sound Volume: Off"), nullptr);
-    h->Click(1);
+    h->Click(MOUSE_LEFT);
     h->Step(2);
     EXPECT_EQ(sfx_level, 1);
     EXPECT_FLOAT_EQ(sfx_volume, 0.1f);
     EXPECT_NE(FindText("Sound Volume: 10%"), nullptr);
     h->MouseMove(512, kRowY[4]);
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     EXPECT_EQ(music_level, 0);
     EXPECT_EQ(music_volume, 0.0f);
     // A click far off to the side still acts on its row.
     h->MouseMove(20, kRowY[4]);
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     EXPECT_EQ(music_level, 1);
 }
@@ -106,7 +106,7 @@ TEST_F(GameTest, TitleClicksOnResumeQuitAndTrackDoNothing) {
     for (int y : {335, 369, 370, 404, 475, 509, 299, 545}) {
         SCOPED_TRACE(y);
         h->MouseMove(512, y);
-        h->Click(1, h->Tick() + 1);
+        h->Click(MOUSE_LEFT, h->Tick() + 1);
         h->Step(3);
         EXPECT_EQ(in_menu, 1);
         EXPECT_EQ(music_track, 2);
@@ -117,7 +117,7 @@ TEST_F(GameTest, TitleClicksOnResumeQuitAndTrackDoNothing) {
 TEST_F(GameTest, StartAndExitRowsAct) {
     Start();
     h->MouseMove(512, kRowY[0]);
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     EXPECT_EQ(in_menu, 0);
     EXPECT_EQ(warping, 1);
@@ -126,7 +126,7 @@ TEST_F(GameTest, StartAndExitRowsAct) {
     ASSERT_EQ(paused, 1);
     EXPECT_NE(FindText("- Game is PAUSED -"), nullptr);
     h->MouseMove(512, kRowY[6]);
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(2);
     EXPECT_FALSE(h->Running());
     EXPECT_EQ(quit_requested, 1);
@@ -146,7 +146,7 @@ TEST_F(GameTest, ThePauseMenuResumesQuitsAndChangesTrack) {
     const int tracks[] = {3, 0, 1, 2};
     for (int expected : tracks) {
         h->MouseMove(512, kRowY[5]);
-        h->Click(1, h->Tick() + 1);
+        h->Click(MOUSE_LEFT, h->Tick() + 1);
         h->Step(3);
         EXPECT_EQ(music_track, expected);
     }
@@ -154,7 +154,7 @@ TEST_F(GameTest, ThePauseMenuResumesQuitsAndChangesTrack) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->red, 0);
     h->MouseMove(512, kRowY[1]);
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     EXPECT_EQ(paused, 0);
     EXPECT_NE(ufo.x, ufo_x);
@@ -162,12 +162,35 @@ TEST_F(GameTest, ThePauseMenuResumesQuitsAndChangesTrack) {
     h->Step(2);
     ASSERT_EQ(paused, 1);
     h->MouseMove(512, kRowY[2]);
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     EXPECT_EQ(paused, 0);
     EXPECT_EQ(in_menu, 1);
     EXPECT_EQ(ufo.alive, 0);
     EXPECT_EQ(burger_list->Count(), 0);
+}
+
+// A game quit from the pause screen while its game-over fade runs is over: the next game
+// plays on instead of fading out to the title by itself.
+TEST_F(GameTest, QuittingDuringTheGameOverFadeEndsThatGameOnly) {
+    EnterPlay();
+    game_over = 1;
+    message_alpha = 1.0f;
+    h->Step(1);
+    h->TapKey(KEY_SPACE);
+    h->Step(2);
+    ASSERT_EQ(paused, 1);
+    h->MouseMove(512, kRowY[2]);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
+    h->Step(3);
+    ASSERT_EQ(in_menu, 1);
+    EXPECT_EQ(game_over, 0);
+    h->MouseMove(512, kRowY[0]);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
+    h->Step(300);
+    EXPECT_EQ(in_menu, 0);
+    EXPECT_EQ(game_over, 0);
+    EXPECT_EQ(warping, 0);
 }
 
 TEST_F(GameTest, SpaceControlOrButtonZeroResumesFromPause) {

@@ -38,13 +38,13 @@ TEST_F(GameTest, MusicAndEffectsReachTheMixer) {
     EXPECT_GT(h->AudioPeak(), 1000);  // the title music
     // Music off: a shot is still heard at the effects volume.
     h->MouseMove(512, 457);  // the middle of "Music Volume:"
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     for (int i = 0; i < 10; i++) {
-        h->Click(1, h->Tick() + 3 + 2 * i);
+        h->Click(MOUSE_LEFT, h->Tick() + 3 + 2 * i);
     }
     h->Step(30);
     ASSERT_EQ(music_level, 10);
-    h->Click(1);
+    h->Click(MOUSE_LEFT);
     h->Step(5);
     ASSERT_EQ(music_volume, 0.0f);
     h->Step(10);

@@ -143,7 +143,7 @@ TEST_F(SettingsTest, MenuChangesAreWrittenAndKeptForTheNextRun) {
     StartWithFile();
     EXPECT_FALSE(fs::exists(file));  // nothing changed yet: nothing written
     h->MouseMove(512, menu_line_centre(3));
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     ASSERT_EQ(sfx_level, 0);
     EXPECT_EQ(read_player_settings(file).sound_level, 0);
@@ -159,7 +159,7 @@ TEST_F(SettingsTest, MenuChangesAreWrittenAndKeptForTheNextRun) {
     h->Step(2);
     ASSERT_EQ(paused, 1);
     h->MouseMove(512, menu_line_centre(5));
-    h->Click(1, h->Tick() + 1);
+    h->Click(MOUSE_LEFT, h->Tick() + 1);
     h->Step(3);
     EXPECT_EQ(music_track, 3);
     h.reset();
@@ -178,7 +178,7 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenSaysSoOnce) {
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < 3; i++) {
         h->MouseMove(512, menu_line_centre(3));
-        h->Click(1, h->Tick() + 1);
+        h->Click(MOUSE_LEFT, h->Tick() + 1);
         h->Step(3);
     }
     std::string err = ::testing::internal::GetCapturedStderr();

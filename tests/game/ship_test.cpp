@@ -219,15 +219,15 @@ TEST_F(GameTest, TriggerKindsAndTheirUses) {
 TEST_F(GameTest, TheMouseTriggersOnlyWithTheRightButtonHeld) {
     EnterPlay();
     trigpow_tag::Create(1);
-    h->Click(1);
+    h->Click(MOUSE_LEFT);
     h->Step(2);
     EXPECT_EQ(mine_list->Count(), 0);
     EXPECT_EQ(shipshot_list->Count(), 1);  // a plain left click fires
-    h->MouseDown(2);
+    h->MouseDown(MOUSE_RIGHT);
     h->Step(1);
-    h->Click(1);
+    h->Click(MOUSE_LEFT);
     h->Step(2);
-    h->MouseUp(2);
+    h->MouseUp(MOUSE_RIGHT);
     h->Step(1);
     EXPECT_EQ(mine_list->Count(), 1);
 }

@@ -90,7 +90,7 @@ void SoakBot::ReleaseAll() {
 
 void SoakBot::ClickRow(int row) {
     _h.MouseMove(kMenuX + Range(-100, 100), RowY(row) + Range(-10, 10));
-    _h.Click(1, _h.Tick() + 1);
+    _h.Click(MOUSE_LEFT, _h.Tick() + 1);
 }
 
 // The title: a look at one of the volume or track entries, then a new game by one of the
@@ -195,7 +195,7 @@ void SoakBot::Play() {
         } else if (Chance(0.8)) {
             _h.TapKey(KEY_LCONTROL);
         } else {
-            _h.Click(1);
+            _h.Click(MOUSE_LEFT);
         }
     }
     if (Chance(0.004)) {

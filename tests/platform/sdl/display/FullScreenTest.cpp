@@ -156,7 +156,7 @@ TEST_F(FullScreenTest, HiddenPointerFollowsRelativeMotionAndMoveMouse) {
             << MouseX() << "," << MouseY();
     }
     RunCommand("xdotool click 1");
-    EXPECT_TRUE(PollUntil([] { return MouseHit(1) == 1; }));
+    EXPECT_TRUE(PollUntil([] { return MouseHit(MOUSE_LEFT) == 1; }));
 }
 
 TEST_F(FullScreenTest, KeysArriveAsVirtualKeyCodes) {

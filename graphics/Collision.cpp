@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kLayer31 = static_cast<int>(1u << 31);
 
+// Whether the exact early answers below are taken (tests compare with and without them).
+bool g_shortcuts = true;
+
 struct Matrix {
     float ix = 1, iy = 0, jx = 0, jy = 1;
 };
@@ -211,6 +214,28 @@ class SpanSampler {
     // True when v does not move along the span: every cell samples the same mask row.
     bool RowFixed() const { return _dv == 0.0f; }
 
+    // True when none of the next `width` cells can be solid, found from the few texels of the
+    // row a magnified mask spreads over the span (an unturned image drawn larger than its
+    // pixels, like the growing blast ring). Texel columns grow or shrink with u, so the cells
+    // lie between the columns of the span's first and last u; the rounding of the width - 1
+    // additions that reach the last one is allowed for on both sides. False whenever in doubt.
+    bool RowClearOver(int width) const {
+        if (_kind != Masked || !RowFixed()) return false;
+        const float uEnd = _u + _du * static_cast<float>(width - 1);
+        if (!std::isfinite(_u) || !std::isfinite(uEnd)) return false;
+        const float slack = static_cast<float>(width) * 0x1p-22f *
+                            (std::fabs(_u) + std::fabs(uEnd) + std::fabs(_du) + 1.0f);
+        // One more column on each side, for good measure.
+        const int t0 = std::max(Column(std::min(_u, uEnd) - slack) - 1, 0);
+        const int t1 = std::min(Column(std::max(_u, uEnd) + slack) + 1, _maxX);
+        // Worth it only when the texels are fewer than the cells.
+        if ((t1 - t0) * 2 >= width) return false;
+        const uint8_t* row = Row();
+        unsigned any = 0;
+        for (int t = t0; t <= t1; ++t) any |= row[t * _bpp];
+        return (any & 0x80u) == 0;
+    }
+
     // Column offsets (texel x times bytes per pixel) of the next `width` cells, worked out with
     // the same clamping and stepping as Solid and Step.
     void Columns(int width, int* out) const {
@@ -246,6 +271,12 @@ class SpanSampler {
     }
 
   private:
+    // The texel column of u as Solid finds it.
+    int Column(float u) const {
+        const float cu = std::min(std::max(0.0f, u), 1.0f);
+        return std::min(static_cast<int>(cu * _fw), _maxX);
+    }
+
     Kind _kind = Empty;
     float _u = 0, _v = 0, _du = 0, _dv = 0, _fw = 0, _fh = 0;
     int _maxX = 0, _maxY = 0, _bpp = 0;
@@ -307,6 +338,7 @@ bool SpanHit(RPoly* const* active, int activeCount) {
     SpanSampler b(pb, x0);
     if (a.kind() == SpanSampler::Empty || b.kind() == SpanSampler::Empty) return false;
     if (a.kind() == SpanSampler::Whole && b.kind() == SpanSampler::Whole) return true;
+    if (g_shortcuts && (a.RowClearOver(width) || b.RowClearOver(width))) return false;
     // A masked sampler whose row is fixed reads its columns from a table (exactly the texels
     // the stepping would visit); a whole one is solid everywhere.
     const bool tableA = a.kind() == SpanSampler::Whole || a.RowFixed();
@@ -396,10 +428,79 @@ bool Placeable(const TQuad& q) {
     return true;
 }
 
+// True when the mask of `q` has no solid texel anywhere the rasteriser could sample it inside
+// the screen box (x0, y0)-(x1, y1), which holds every cell both quads can claim. Every sample
+// is the texel under a point of the quad within one pixel of its cell's centre (edges are
+// followed at scanline centres from vertices whose y is truncated, spans run between
+// truncated x), so the box is widened by two pixels, plus the rounding that the additions
+// along `lines` scanlines of coordinates up to `reach` can gather, and the texel rectangle by
+// one more texel plus that rounding. Checked only for a magnified mask, where the texels are
+// fewer than the cells (the blast ring over a burger). False whenever in doubt.
+bool MaskClearIn(const TQuad& q, double x0, double y0, double x1, double y1, double lines,
+                 double reach) {
+    const TPixmap* m = q.mask.get();
+    if (!m || m->width <= 0 || m->height <= 0) return false;
+    const double cx = q.xyuv[0], cy = q.xyuv[1];
+    const double ux = q.xyuv[4] - cx, uy = q.xyuv[5] - cy;    // towards u = 1
+    const double vx = q.xyuv[12] - cx, vy = q.xyuv[13] - cy;  // towards v = 1
+    const double det = ux * vy - uy * vx;
+    const double cells = (x1 - x0) * (y1 - y0);
+    if (!(std::fabs(det) >= 1.0 && cells > 0)) return false;
+    const double texelArea = std::fabs(det) / (static_cast<double>(m->width) * m->height);
+    // Worth it when the box covers a quarter or less as many texels as cells.
+    if (texelArea < 4.0) return false;
+    const double drift = lines * reach * 0x1p-20;
+    const double pad = 2.0 + 1.0 + drift;
+    x0 -= pad, y0 -= pad, x1 += pad, y1 += pad;
+    double umin = 2, umax = -2, vmin = 2, vmax = -2;
+    for (const double px : {x0, x1}) {
+        for (const double py : {y0, y1}) {
+            const double dx = px - cx, dy = py - cy;
+            const double u = (dx * vy - dy * vx) / det;
+            const double v = (ux * dy - uy * dx) / det;
+            umin = std::min(umin, u), umax = std::max(umax, u);
+            vmin = std::min(vmin, v), vmax = std::max(vmax, v);
+        }
+    }
+    const double texelPad = 1.0 + lines * 0x1p-20 * std::max(m->width, m->height);
+    const auto range = [texelPad](double lo, double hi, int size, int& t0, int& t1) {
+        const double a = std::floor(std::clamp(lo, 0.0, 1.0) * size - texelPad);
+        const double b = std::floor(std::clamp(hi, 0.0, 1.0) * size + texelPad);
+        t0 = static_cast<int>(std::clamp(a, 0.0, size - 1.0));
+        t1 = static_cast<int>(std::clamp(b, 0.0, size - 1.0));
+    };
+    int tx0, tx1, ty0, ty1;
+    range(umin, umax, m->width, tx0, tx1);
+    range(vmin, vmax, m->height, ty0, ty1);
+    if (static_cast<double>(tx1 - tx0 + 1) * (ty1 - ty0 + 1) * 4 > cells) return false;
+    const int bpp = BytesPerPixel(m->format);
+    const uint8_t* alpha = m->pixels + AlphaOffset(m->format);
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const uint8_t* row = alpha + static_cast<std::ptrdiff_t>(ty) * m->pitch;
+        unsigned any = 0;
+        for (int tx = tx0; tx <= tx1; ++tx) any |= row[tx * bpp];
+        if (any & 0x80u) return false;
+    }
+    return true;
+}
+
 bool QuadsCollide(const TQuad& a, const TQuad& b) {
     if (!Placeable(a) || !Placeable(b)) return false;
     // Touching boxes count as overlapping.
     if (a.maxx < b.minx || a.maxy < b.miny || a.minx > b.maxx || a.miny > b.maxy) return false;
+    if (g_shortcuts) {
+        // Only cells inside both boxes can be claimed by both quads.
+        const double x0 = std::max(a.minx, b.minx), x1 = std::min(a.maxx, b.maxx);
+        const double y0 = std::max(a.miny, b.miny), y1 = std::min(a.maxy, b.maxy);
+        const double lines = std::max(a.maxy, b.maxy) - std::min(a.miny, b.miny) + 2;
+        const double reach = std::max({std::fabs(a.minx), std::fabs(a.maxx), std::fabs(a.miny),
+                                       std::fabs(a.maxy), std::fabs(b.minx), std::fabs(b.maxx),
+                                       std::fabs(b.miny), std::fabs(b.maxy), 1.0f});
+        if (MaskClearIn(a, x0, y0, x1, y1, lines, reach) ||
+            MaskClearIn(b, x0, y0, x1, y1, lines, reach)) {
+            return false;
+        }
+    }
     return PolysCollide(a, b);
 }
 
@@ -462,6 +563,10 @@ void CollideQuad(TQuad* quad, uint32_t collideMask, uint32_t writeMask,
 }
 
 }  // namespace
+
+void UseCollisionShortcuts(bool enable) {
+    g_shortcuts = enable;
+}
 
 void SetCollisionTransform(float ix, float iy, float jx, float jy) {
     State().matrix = {ix, iy, jx, jy};

@@ -30,6 +30,11 @@ class TQuad {
 void SetCollisionTransform(float ix, float iy, float jx, float jy);
 void GetCollisionTransform(float& ix, float& iy, float& jx, float& jy);
 
+// The pixel test skips work it can prove changes nothing: a magnified mask with no solid texel
+// where the other quad lies, or on a scanline's span. On by default; tests turn it off to
+// compare both answers.
+void UseCollisionShortcuts(bool enable);
+
 // Layer masks are bit sets: bit n is layer n (0..31); 0 in ResetCollisions means all layers.
 // Empties the layers of `mask`; their quads return to the free pool.
 void ResetCollisions(int mask = 0);

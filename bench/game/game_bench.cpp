@@ -1,13 +1,13 @@
 // The heaviest frame the game makes, on the recording 2D driver, for a scripted minute of play
-// (3600 frames). Every frame starts from the same kind of scene, rebuilt before it from the
-// frame's number (outside the timing): level 8 with its big burgers and their parts drifting
-// over the whole field, 600 sparks, an armageddon spin firing with its shots around the ship,
-// three rockets, eight mines, the UFO with its fry, and the smart bomb's blast ring growing from
-// the ship (its scale cycles through the blast's 98 frames, so the ring sweeps every burger).
-// The frame itself then runs as the game runs it (GameHarness::Step): every update, every
-// collision test, the hits they find with their sparks and scores, and every draw call
-// (recorded, not rendered). Mixing runs on another thread in the program and is left out (the
-// "Null" audio driver).
+// (3600 frames; ZESTRONS_GAME_BENCH_FRAMES sets fewer for a profiler). Every frame starts from the
+// same kind of scene, rebuilt before it from the frame's number (outside the timing): level 8 with
+// its big burgers and their parts drifting over the whole field, 600 sparks, an armageddon spin
+// firing with its shots around the ship, three rockets, eight mines, the UFO with its fry, and the
+// smart bomb's blast ring growing from the ship (its scale cycles through the blast's 98 frames, so
+// the ring sweeps every burger). The frame itself then runs as the game runs it
+// (GameHarness::Step): every update, every collision test, the hits they find with their sparks and
+// scores, and every draw call (recorded, not rendered). Mixing runs on another thread in the
+// program and is left out (the "Null" audio driver).
 //
 // Scenes: "level8" is the eight big burgers with one of them broken up (8 big, 3 medium,
 // 5 small); "level8_ring_at_ship" the same with the blast ring kept small at the ship (the
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "game/flow.h"
@@ -102,7 +103,15 @@ void BuildScene(int frame, int big, int medium, int small, bool sweep) {
     trigpow.sb_y = player.y;
 }
 
+// Frames per scene: 3600, or ZESTRONS_GAME_BENCH_FRAMES (fewer frames for a profiler's run).
+int FrameCount() {
+    const char* env = std::getenv("ZESTRONS_GAME_BENCH_FRAMES");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 3600;
+}
+
 void HeaviestFrame(benchmark::State& state, int big, int medium, int small, bool sweep) {
+    const int frames = FrameCount();
     std::vector<double> times;
     int objects = 0;
     for (auto _ : state) {
@@ -120,8 +129,8 @@ void HeaviestFrame(benchmark::State& state, int big, int medium, int small, bool
         new_game();
         player.level = 8;
         times.clear();
-        times.reserve(3600);
-        for (int frame = 0; frame < 3600; frame++) {
+        times.reserve(frames);
+        for (int frame = 0; frame < frames; frame++) {
             BuildScene(frame, big, medium, small, sweep);
             objects = std::max(objects, CountObjects());
             h.Driver().Clear();

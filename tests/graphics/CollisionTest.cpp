@@ -219,6 +219,53 @@ TEST(Collision, ShortcutForUnturnedImagesAgreesWithTheGeneralPath) {
     EXPECT_LT(hits, 1800);
 }
 
+// The early answers for magnified masks (a blast ring grown over a burger) are exact: with
+// ring scales from a fifth to ten, turned and mirrored, and the other sprite placed mostly near
+// the ring's solid band, where a wrong margin would show, every answer is the full test's.
+TEST(Collision, ShortcutsForMagnifiedMasksAgreeWithTheFullTest) {
+    auto ring = Sprite(
+        64, 60,
+        [](int x, int y) {
+            const float dx = x + 0.5f - 32, dy = (y + 0.5f - 30) * 32 / 30;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            return d >= 24 && d <= 31;
+        },
+        32, 30);
+    auto blob = Sprite(
+        35, 28,
+        [](int x, int y) {
+            const float dx = (x + 0.5f - 17.5f) / 17.5f, dy = (y + 0.5f - 14) / 14;
+            return dx * dx + dy * dy <= 1 && (x + y) % 7 != 0;
+        },
+        17.5f, 14);
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<float> unit(0, 1), angle(0, 360);
+    const float turns[] = {0, 0, 90, 37.5f};
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const float scale = 0.2f + 9.8f * unit(rng);
+        const float turn = turns[i % 4];
+        const float mirror = i % 5 == 0 ? -1.0f : 1.0f;
+        // Distance from the ring's centre: mostly near its band (radius 24 to 31 texels).
+        const float r = (i % 3 == 0 ? 40 * unit(rng) : 22 + 11 * unit(rng)) * scale;
+        const float a = angle(rng);
+        const float x = 500 + r * std::sin(a), y = 400 + r * std::cos(a);
+        const float blobTurn = angle(rng), blobScale = 0.3f + unit(rng);
+        const auto test = [&] {
+            return ImagesCollide2(blob, x, y, 0, blobTurn, blobScale, blobScale, ring, 500, 400, 0,
+                                  turn, scale * mirror, scale);
+        };
+        UseCollisionShortcuts(false);
+        const int full = test();
+        UseCollisionShortcuts(true);
+        ASSERT_EQ(test(), full) << "case " << i << ": scale " << scale << ", turn " << turn
+                                << ", at " << x << "," << y;
+        (full ? hits : misses)++;
+    }
+    EXPECT_GT(hits, 800);
+    EXPECT_GT(misses, 800);
+}
+
 TEST(Collision, NullImagesNeverCollide) {
     auto a = Opaque(10, 10);
     EXPECT_EQ(Hit(nullptr, 0, 0, a, 0, 0), 0);

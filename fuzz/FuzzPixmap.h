@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "graphics/Pixmap.h"
 #include "graphics/PixmapLoader.h"
+#include "platform/Stream.h"
 
 namespace zestrons::fuzzing {
 
@@ -21,6 +24,21 @@ inline unsigned CheckPixmap(const std::shared_ptr<TPixmap>& pixmap) {
     auto rgba = pixmap->Convert(PIX_RGBA8888);
     if (!rgba || rgba->width != pixmap->width) std::abort();
     return sum;
+}
+
+// One input through `loader` alone, then through the whole chain from a stream position after
+// other bytes, as a loader reads a file embedded in a larger stream. Returns a checksum of
+// what was decoded, for the caller to keep.
+inline unsigned FuzzLoader(TPixmapLoader& loader, const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    auto stream = TRamStream::Create(data, static_cast<int>(size));
+    unsigned sum = CheckPixmap(loader.LoadPixmap(stream));
+    std::vector<uint8_t> shifted(3, 0);
+    shifted.reserve(3 + size);
+    for (size_t i = 0; i < size; i++) shifted.push_back(data[i]);
+    auto later = TRamStream::Create(shifted, true, false);
+    later->Seek(3);
+    return sum + CheckPixmap(LoadPixmap(later));
 }
 
 }  // namespace zestrons::fuzzing

@@ -82,10 +82,16 @@ highlight_y() {
             if ($r < 40 && $g > 220 && $b < 40) { $n++; $sum += $y; } } }
         print $n ? int($sum / $n) : 0, "\n";' "${shot%.png}.rgb" 1600
 }
+# The lines under "Start New Game" are not lit on the title ("Resume" and "Quit" need a game),
+# so the pointer moves down in steps until a lower line lights.
 y0=$(highlight_y pointer0)
-xdotool mousemove_relative -- 0 100
-sleep 1
-y1=$(highlight_y pointer1)
+y1=0
+for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove_relative -- 0 40
+    sleep 0.5
+    y1=$(highlight_y "pointer$step")
+    [ "$y1" -gt $((y0 + 40)) ] && break
+done
 if [ "$y0" -gt 0 ] && [ "$y1" -gt $((y0 + 40)) ]; then
     echo "ok: relative pointer motion moves the menu's highlight ($y0 -> $y1)"
 else

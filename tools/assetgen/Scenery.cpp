@@ -23,6 +23,22 @@ uint8_t To8(float v) {
     return uint8_t(std::clamp(int(std::lround(v * 255)), 0, 255));
 }
 
+// The canvas as 8-bit RGBA; fully transparent pixels are black, so they compress alike.
+Picture ToRgbaPicture(const Canvas& c, int w, int h) {
+    Picture pic = MakePicture(w, h, 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgba p = c.Pixel(x, y);
+            uint8_t* d = pic.At(x, y);
+            d[0] = To8(p.r);
+            d[1] = To8(p.g);
+            d[2] = To8(p.b);
+            d[3] = To8(p.a);
+            if (d[3] == 0) d[0] = d[1] = d[2] = 0;
+        }
+    return pic;
+}
+
 }  // namespace
 
 // Covers the 1024 x 768 screen drawn centred at scale 1.2 under any rotation: the screen's
@@ -238,18 +254,7 @@ Picture MakeLogo(const Lettering& font) {
     c.Fill(presents.Dilated(1.5f), Ink(), 0.8f);
     c.Fill(presents, Rgb8(170, 220, 255));
 
-    Picture pic = MakePicture(W, H, 4);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            Rgba p = c.Pixel(x, y);
-            uint8_t* d = pic.At(x, y);
-            d[0] = To8(p.r);
-            d[1] = To8(p.g);
-            d[2] = To8(p.b);
-            d[3] = To8(p.a);
-            if (d[3] == 0) d[0] = d[1] = d[2] = 0;
-        }
-    return pic;
+    return ToRgbaPicture(c, W, H);
 }
 
 // The program's icon at size x size: the logo's emblem filling the square. Below 48 pixels
@@ -260,18 +265,7 @@ Picture MakeIcon(int size) {
     bool ring = size >= 48;
     float k = ring ? size / 310.0f : size * 0.46f / 80.0f;
     DrawEmblem(c, centre, centre, k, ring);
-    Picture pic = MakePicture(size, size, 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            Rgba p = c.Pixel(x, y);
-            uint8_t* d = pic.At(x, y);
-            d[0] = To8(p.r);
-            d[1] = To8(p.g);
-            d[2] = To8(p.b);
-            d[3] = To8(p.a);
-            if (d[3] == 0) d[0] = d[1] = d[2] = 0;
-        }
-    return pic;
+    return ToRgbaPicture(c, size, size);
 }
 
 }  // namespace zestrons::assetgen

@@ -1,17 +1,5 @@
-# Shared by the desktop scripts (tests/e2e/desktop_*.sh), on top of game_common.bash: an X
-# server of a chosen size, running a program as an unprivileged user, window sizes and the
-# letterbox seen on screen.
-
-# An X server of the given size on the first free display; sets g_xvfb and DISPLAY.
-d_start_x() {
-    local size=$1 n=71
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "${size}x24" +extension GLX -nolisten tcp >/dev/null 2>&1 &
-    g_xvfb=$!
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    export DISPLAY=":$n"
-    export LIBGL_ALWAYS_SOFTWARE=1
-}
+# Shared by the desktop scripts (tests/e2e/desktop_*.sh), on top of game_common.bash: running
+# a program as an unprivileged user, window sizes and the letterbox seen on screen.
 
 # The command prefix that runs a program as an unprivileged user with its own home $1:
 # "nobody" through setpriv when root, the caller itself otherwise. Sets d_as_user (an array).

@@ -52,7 +52,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$g_tmp/apt.log" 2
     g_fail "--version does not give the package's version"
 
 echo "== run as an unprivileged user"
-d_start_x 1024x768
+g_start_x 1024x768 pattern
 home=$g_tmp/home
 d_user_setup "$home"
 "${d_as_user[@]}" /usr/games/zestrons >"$g_tmp/run.out" 2>"$g_tmp/run.err" &

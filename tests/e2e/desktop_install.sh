@@ -63,7 +63,7 @@ DESTDIR=$stage cmake --install "$g_build" --prefix /opt/zestrons-e2e >/dev/null 
 [ -e /opt/zestrons-e2e ] && g_fail "DESTDIR: files were written outside the stage"
 
 echo "== run as an unprivileged user"
-d_start_x 1600x900
+g_start_x 1600x900 pattern
 # Nobody but root may write to the prefix (the caller neither, when it is not root).
 chmod -R a+rX,a-w "$prefix"
 trap 'chmod -R u+w "$g_tmp" 2>/dev/null; g_cleanup' EXIT
@@ -90,25 +90,24 @@ d_expect_size "$wid" 1600x900 "logo: F11 to full screen"
 d_expect_window_letterbox "$wid" 1600 900 logo_full "logo, full screen"
 xdotool key F11
 d_expect_size "$wid" 1024x768 "logo: F11 back to a window"
-xdotool key Return
-sleep 1.5
+g_until 40 g_press_until Return g_title_shown || g_fail "the title did not show"
 # The title: Alt+Enter both ways.
 xdotool key alt+Return
 d_expect_size "$wid" 1600x900 "title: Alt+Enter to full screen"
 xdotool key alt+Return
 d_expect_size "$wid" 1024x768 "title: Alt+Enter back"
-# Play and pause.
-xdotool key space
-sleep 1
+# Play (once the warp message has gone, no frame drops a key) and pause.
+g_until 40 g_press_until space g_play_shown || g_fail "no game started"
+g_until 30 g_ship_shown || g_fail "the ship did not show after the warp message"
 xdotool key F11
 d_expect_size "$wid" 1600x900 "play: F11"
 d_expect_window_letterbox "$wid" 1600 900 play_full "play, full screen"
 xdotool key space
-sleep 0.5
 xdotool key F11
 d_expect_size "$wid" 1024x768 "pause: F11"
+g_until 10 g_pause_shown || g_fail "the pause screen did not show"
 xdotool key space
-sleep 0.5
+g_until 10 g_play_shown || g_fail "space did not resume the game"
 # A resized window keeps the field letterboxed.
 xdotool windowsize "$wid" 1500 700
 d_expect_size "$wid" 1500x700 "resized"
@@ -132,9 +131,7 @@ env HOME="$g_tmp/home2" "$broken/bin/zestrons" --windowed >"$g_tmp/b.out" 2>"$g_
 g_game=$!
 wid=$(g_window)
 [ -n "$wid" ] || g_fail "no data folder: no window"
-sleep 2
-xdotool key Escape
-sleep 0.5
+g_to_title
 xdotool key Escape
 g_wait_exit 20
 [ "$g_status" = 0 ] || g_fail "no data folder: exit status $g_status"

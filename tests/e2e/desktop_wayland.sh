@@ -12,7 +12,7 @@ command -v weston >/dev/null || { echo "FAIL: weston is not installed (tools/set
 weston_pid=
 trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; g_cleanup' EXIT
 
-d_start_x 1600x900
+g_start_x 1600x900 pattern
 export XDG_RUNTIME_DIR=$g_tmp/runtime
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -24,7 +24,9 @@ weston --backend=x11-backend.so --use-pixman --socket="$socket" --width=1600 --h
 weston_pid=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$g_tmp/weston.log"; g_fail "weston did not start"; g_finish; }
-sleep 1
+# Its output is a window of the X server.
+weston_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Weston Compositor'; }
+g_until 10 weston_shown || { cat "$g_tmp/weston.log"; g_fail "no weston output"; g_finish; }
 
 dir=$(g_copy wayland)
 (unset DISPLAY; WAYLAND_DISPLAY=$socket SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
@@ -44,32 +46,7 @@ orange() {
     shot=$(g_shot "$1")
     g_count "$shot" 0 0 1600 900 245 165 70 40
 }
-n=0
-for _ in $(seq 60); do
-    kill -0 "$g_game" 2>/dev/null || break
-    n=$(orange logo)
-    [ "$n" -gt 500 ] && break
-    sleep 0.5
-done
-if [ "$n" -gt 500 ]; then echo "ok: the logo shows ($n orange pixels)"; else
-    cat "$g_tmp/game.err"; g_fail "no logo on the Wayland output"; g_finish; fi
-# (The compositor gives the new window the keyboard.)
-xdotool mousemove 800 450
-sleep 0.5
-xdotool key Return
-sleep 2
-kill -0 "$g_game" 2>/dev/null || g_fail "the game ended on Return"
-windowed=$(left_black windowed)
-xdotool key F11
-sleep 2
-full=$(left_black full)
-if [ "$full" -gt $((180 * 660 * 9 / 10)) ] && [ "$windowed" -lt $((180 * 660 / 2)) ]; then
-    echo "ok: F11 covers the output, letterboxed ($windowed -> $full black pixels at the left)"
-else
-    g_fail "F11: $windowed black pixels at the left in a window, $full in full screen"
-fi
-# The pointer is hidden over the game and read as relative motion: moving it down moves the
-# menu's highlight (the bright green line) down.
+# The mean row of the menu's lit line (bright green) on the output; 0 when none shows.
 highlight_y() {
     local shot
     shot=$(g_shot "$1")
@@ -82,15 +59,38 @@ highlight_y() {
             if ($r < 40 && $g > 220 && $b < 40) { $n++; $sum += $y; } } }
         print $n ? int($sum / $n) : 0, "\n";' "${shot%.png}.rgb" 1600
 }
+logo_shown() { ! g_running || [ "$(orange logo)" -gt 500 ]; }
+if g_until 30 logo_shown && g_running; then echo "ok: the logo shows"; else
+    cat "$g_tmp/game.err"; g_fail "no logo on the Wayland output"; g_finish; fi
+# (The compositor gives the new window the keyboard.) Return ends the logo: the title's lit
+# menu line shows.
+xdotool mousemove 800 450
+title_shown() { ! g_running || [ "$(highlight_y title)" -gt 0 ]; }
+g_until 40 g_press_until Return title_shown || g_fail "the title did not show"
+g_running || g_fail "the game ended on Return"
+windowed=$(left_black windowed)
+xdotool key F11
+full_shown() { [ "$(left_black full)" -gt $((180 * 660 * 9 / 10)) ]; }
+g_until 10 full_shown
+full=$(left_black full)
+if [ "$full" -gt $((180 * 660 * 9 / 10)) ] && [ "$windowed" -lt $((180 * 660 / 2)) ]; then
+    echo "ok: F11 covers the output, letterboxed ($windowed -> $full black pixels at the left)"
+else
+    g_fail "F11: $windowed black pixels at the left in a window, $full in full screen"
+fi
+# The pointer is hidden over the game and read as relative motion: moving it down moves the
+# menu's highlight (the bright green line) down.
 # The lines under "Start New Game" are not lit on the title ("Resume" and "Quit" need a game),
 # so the pointer moves down in steps until a lower line lights.
 y0=$(highlight_y pointer0)
 y1=0
+lower_lit() {
+    y1=$(highlight_y "pointer$1")
+    [ "$y1" -gt $((y0 + 40)) ]
+}
 for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove_relative -- 0 40
-    sleep 0.5
-    y1=$(highlight_y "pointer$step")
-    [ "$y1" -gt $((y0 + 40)) ] && break
+    g_until 1 lower_lit "$step" && break
 done
 if [ "$y0" -gt 0 ] && [ "$y1" -gt $((y0 + 40)) ]; then
     echo "ok: relative pointer motion moves the menu's highlight ($y0 -> $y1)"
@@ -98,11 +98,11 @@ else
     g_fail "relative pointer: the highlight went from y $y0 to $y1"
 fi
 xdotool key F11
-sleep 2
-back=$(left_black back)
-[ "$back" -lt $((180 * 660 / 2)) ] || g_fail "F11 again: still full screen ($back black pixels)"
-xdotool key space
-sleep 1
+window_back() { [ "$(left_black back)" -lt $((180 * 660 / 2)) ]; }
+g_until 10 window_back || g_fail "F11 again: still full screen ($(left_black back) black pixels)"
+# Space starts a game (the menu goes), Escape ends the program.
+menu_gone() { [ "$(highlight_y play)" = 0 ]; }
+g_until 40 g_press_until space menu_gone || g_fail "no game started"
 xdotool key Escape
 g_wait_exit 20
 [ "$g_status" = 0 ] || { cat "$g_tmp/game.err"; g_fail "Escape: exit status $g_status"; }

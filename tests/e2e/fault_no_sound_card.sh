@@ -3,32 +3,30 @@
 # about playing without sound is all the program prints: the audio libraries are not asked
 # (ALSA would print eight "cannot find card" lines first). Skipped where a card or server
 # exists, since there the libraries' messages are kept.
-# Usage: fault_no_sound_card.sh BUILD_DIR
-source "$(dirname "$0")/../reliability/e2e/lib.sh" "${1:-build}"
-e2e_require
+#   fault_no_sound_card.sh <build-dir>
+source "$(dirname "$0")/game_common.bash" "${1:-}"
+g_require
 if grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null || ls /dev/snd/pcmC* >/dev/null 2>&1 ||
     [ -e /etc/asound.conf ]; then
     echo "this system has sound: nothing to check"
     exit 0
 fi
-e2e_start_x
+g_start_x 1280x1024
 
-dir=$(e2e_copy nocard)
-mkdir -p "$e2e_tmp/home" "$e2e_tmp/run"
-chmod 700 "$e2e_tmp/run"
-e2e_run "$dir" env -u SDL_AUDIODRIVER -u AUDIODEV -u PULSE_SERVER -u PIPEWIRE_REMOTE \
-    -u ALSA_CONFIG_PATH HOME="$e2e_tmp/home" XDG_RUNTIME_DIR="$e2e_tmp/run"
-wid=$(e2e_window)
-[ -n "$wid" ] || { cat "$dir/../stderr"; e2e_fail "no window"; e2e_finish; }
-sleep 1
+dir=$(g_copy nocard copy)
+mkdir -p "$g_tmp/home" "$g_tmp/run"
+chmod 700 "$g_tmp/run"
+g_run "$dir" env -u SDL_AUDIODRIVER -u AUDIODEV -u PULSE_SERVER -u PIPEWIRE_REMOTE \
+    -u ALSA_CONFIG_PATH HOME="$g_tmp/home" XDG_RUNTIME_DIR="$g_tmp/run" -- --windowed
+[ -n "$(g_window)" ] || { cat "$dir/../stderr"; g_fail "no window"; g_finish; }
+# Escape on the title ends the program.
+g_to_title
 xdotool key Escape
-sleep 0.5
-xdotool key Escape
-e2e_wait_exit 20
-[ "$e2e_status" = 0 ] || e2e_fail "exit status $e2e_status"
+g_wait_exit 20
+[ "$g_status" = 0 ] || g_fail "exit status $g_status"
 lines=$(wc -l <"$dir/../stderr")
-[ "$lines" = 1 ] || e2e_fail "$lines lines on stderr, expected one"
-grep -q '^zestrons: .*without sound' "$dir/../stderr" || e2e_fail "no line about playing without sound"
-grep -q 'ALSA' "$dir/../stderr" && e2e_fail "ALSA's own messages were printed"
+[ "$lines" = 1 ] || g_fail "$lines lines on stderr, expected one"
+grep -q '^zestrons: .*without sound' "$dir/../stderr" || g_fail "no line about playing without sound"
+grep -q 'ALSA' "$dir/../stderr" && g_fail "ALSA's own messages were printed"
 echo "stderr:"; sed 's/^/  /' "$dir/../stderr"
-e2e_finish
+g_finish

@@ -62,17 +62,20 @@ g_until() {
 }
 
 # An X server of the size given (default 1024 x 768, the game's field) on a free display, with
-# a black root window so that nothing shows before the game draws. A display is free when it
+# a black root window so that nothing shows before the game draws, or with the server's grey
+# pattern when the second argument is "pattern" (where black on the screen must be the game's
+# own, as in its letterbox bars): g_start_x [WxH] [black|pattern]. A display is free when it
 # has no lock file, and ours once our server answers on it: of two scripts that pick the same
 # number at once, the second server finds the lock taken and ends, and the next number is
 # tried. ZESTRONS_X_DISPLAYS ("first last") narrows the numbers, on a machine whose displays
 # are shared out.
 g_start_x() {
-    local size=${1:-1024x768} n end
+    local size=${1:-1024x768} n end root=(-br)
+    [ "${2:-black}" = pattern ] && root=()
     # shellcheck disable=SC2086
     for n in $(seq ${ZESTRONS_X_DISPLAYS:-100 399}); do
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -br +extension GLX -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x24" "${root[@]}" +extension GLX -nolisten tcp >/dev/null 2>&1 &
         g_xvfb=$!
         end=$((SECONDS + 10))
         while kill -0 "$g_xvfb" 2>/dev/null && [ $SECONDS -lt $end ]; do
@@ -249,15 +252,24 @@ g_wait_colour() {
 g_title_shown() { g_shows 60 320 475 390 34 125 0 0; }
 g_pause_shown() { g_shows 40 330 160 370 34 245 245 0; }
 g_play_shown() { g_shows 30 960 725 60 34 0 245 0 && ! g_pause_shown; }
+# The ship's red body in the middle of the field, where a new game puts it once the warp
+# message has faded (until then the ship is neither drawn nor steered).
+g_ship_shown() { g_shows 8 492 362 40 40 157 66 84; }
 
-# Presses KEY once and waits up to 10 s for the screen the command CHECK looks for. A press in
-# a frame that flushes input (the start-up, a ship put back) is lost, so a step repeats it
-# until its deadline: g_until 40 g_press_until space g_pause_shown. The wait is long enough
-# that a key which toggles (Space) is not pressed again while a slow machine still draws.
+# Presses KEY once and waits up to 10 s for what the command CHECK (with its arguments) looks
+# for. A press in a frame that flushes input (the start-up, a ship put back) is lost, so a step
+# repeats it until its deadline: g_until 40 g_press_until space g_pause_shown. The wait is long
+# enough that a key which toggles (Space) is not pressed again while a slow machine still draws.
 g_press_until() {
-    xdotool key "$1"
-    g_until 10 "$2"
+    local key=$1
+    shift
+    xdotool key "$key"
+    g_until 10 "$@"
 }
+
+# Whether line I of the menu (0 "Start New Game" ... 6 "Exit Zestrons") is the lit one; its
+# text band starts at y = 300 + 35 I.
+g_lit_shown() { g_shows 60 340 $((300 + 35 * $1)) 350 34 0 245 0; }
 
 # The logo (or anything at all) drawn in the middle of the window.
 g_logo_shown() {

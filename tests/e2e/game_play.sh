@@ -27,10 +27,10 @@ g_expect "title: readout shadows" 10 "$title" 0 0 150 38 20 20 20
 g_expect "title: best readout" 30 "$title" 420 0 190 36 0 245 0
 g_expect_none "title: no power-up line" "$title" 960 725 60 34 0 245 0
 
-# Space starts a game. The ship takes no input while the warp message fades, 250 frames
-# (about four seconds) that nothing on the screen counts down, so this wait is a fixed one.
+# Space starts a game. The ship takes no input while the warp message fades (250 frames,
+# about four seconds); it is drawn from the frame it does.
 g_until 40 g_press_until space g_play_shown || g_fail "no game started"
-sleep 5
+g_until 30 g_ship_shown || g_fail "the ship did not show after the warp message"
 # Turn, thrust and fire by keyboard; then by mouse (relative motion turns, right button
 # thrusts, left button fires).
 for _ in 1 2 3; do

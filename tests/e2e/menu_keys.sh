@@ -14,22 +14,25 @@ g_to_title
 # Lit lines are (0, 245, 0); line i's text band starts at y = 300 + 35 i.
 lit() { g_count "$1" 340 $((300 + 35 * $2)) 350 34 0 245 0; }
 
-shot=$(g_shot start)
-[ "$(lit "$shot" 0)" -ge 60 ] || g_fail "\"Start New Game\" is not lit at first"
-presses=0
-while [ "$presses" -lt 10 ]; do
-    shot=$(g_shot "down$presses")
-    [ "$(lit "$shot" 6)" -ge 60 ] && break
+g_lit_shown 0 || g_fail "\"Start New Game\" is not lit at first"
+# Each press of Down lights the next line, "Exit Zestrons" (line 6) after the sixth. The
+# track line (5) keeps its red on the title, so there the light leaving line 4 is the sign.
+line_left() { ! g_lit_shown "$1"; }
+for line in 1 2 3 4 5 6; do
     xdotool key Down
-    presses=$((presses + 1))
-    sleep 0.3
+    if [ "$line" = 5 ]; then
+        g_until 5 line_left 4 || { g_fail "press 5 of Down left line 4 lit"; break; }
+    else
+        g_until 5 g_lit_shown "$line" ||
+            { g_fail "press $line of Down did not light line $line"; break; }
+    fi
 done
+shot=$(g_shot exit)
 if [ "$(lit "$shot" 6)" -ge 60 ]; then
-    echo "ok: \"Exit Zestrons\" lit after $presses presses of Down"
-    [ "$presses" = 6 ] || g_fail "$presses presses of Down, expected 6"
+    echo "ok: \"Exit Zestrons\" lit after 6 presses of Down"
     [ "$(lit "$shot" 5)" -le 3 ] || g_fail "the line above is lit too"
 else
-    g_fail "\"Exit Zestrons\" never lit"
+    g_fail "\"Exit Zestrons\" is not lit"
 fi
 xdotool key Return
 g_wait_exit 10

@@ -14,20 +14,18 @@ done
 mkdir -p "$out"
 
 tmp=$(mktemp -d /tmp/zestrons-shots-XXXXXX)
-n=81
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=xvfb.bash
+source "$root/tools/xvfb.bash"
 game=
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null || true
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+xvfb_start 1024x768 pattern
+export SDL_AUDIODRIVER=dummy
 
 # A private copy, so that the build's best-score file is left alone.
 mkdir -p "$tmp/game/data"

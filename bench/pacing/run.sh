@@ -15,14 +15,10 @@ cmake -S "$root" -B "$build" -DZESTRONS_BENCH=ON >/dev/null
 cmake --build "$build" --target pacing_bench -j2 >/dev/null
 bench=$(find "$build" -name pacing_bench -type f -perm -u+x | head -n 1)
 
-export LIBGL_ALWAYS_SOFTWARE=1
-n=57
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n"
+# shellcheck source=../../tools/xvfb.bash
+source "$root/tools/xvfb.bash"
+trap xvfb_stop EXIT
+xvfb_start 1024x768 pattern
 
 "$bench" "$seconds"
 ZESTRONS_BENCH_VSYNC_HZ=144 "$bench" "$seconds"

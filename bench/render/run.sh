@@ -10,15 +10,10 @@ shift || true
 cmake --build "$build" --target render_bench -j2 >/dev/null
 
 export LIBGL_ALWAYS_SOFTWARE=1
-xvfb_pid=
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
+# shellcheck source=../../tools/xvfb.bash
+source "$root/tools/xvfb.bash"
+trap xvfb_stop EXIT
 if [ -z "${DISPLAY:-}" ] || [ -n "${RENDER_BENCH_OWN_X:-}" ]; then
-    n=$((150 + RANDOM % 100))
-    while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((150 + RANDOM % 100)); done
-    Xvfb ":$n" -screen 0 1024x768x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    export DISPLAY=":$n"
+    xvfb_start 1024x768 pattern
 fi
 "$build/bench/render/render_bench" "$@"

@@ -61,40 +61,19 @@ g_until() {
     done
 }
 
-# An X server of the size given (default 1024 x 768, the game's field) on a free display, with
-# a black root window so that nothing shows before the game draws, or with the server's grey
-# pattern when the second argument is "pattern" (where black on the screen must be the game's
-# own, as in its letterbox bars): g_start_x [WxH] [black|pattern]. A display is free when it
-# has no lock file, and ours once our server answers on it: of two scripts that pick the same
-# number at once, the second server finds the lock taken and ends, and the next number is
-# tried. ZESTRONS_X_DISPLAYS ("first last") narrows the numbers, on a machine whose displays
-# are shared out.
+# An X server of the test's own (tools/xvfb.bash): g_start_x [WxH] [black|pattern], 1024 x 768
+# with a black root window by default.
+# shellcheck source=../../tools/xvfb.bash
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.bash"
 g_start_x() {
-    local size=${1:-1024x768} n end root=(-br)
-    [ "${2:-black}" = pattern ] && root=()
-    # shellcheck disable=SC2086
-    for n in $(seq ${ZESTRONS_X_DISPLAYS:-100 399}); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" "${root[@]}" +extension GLX -nolisten tcp >/dev/null 2>&1 &
-        g_xvfb=$!
-        end=$((SECONDS + 10))
-        while kill -0 "$g_xvfb" 2>/dev/null && [ $SECONDS -lt $end ]; do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                export LIBGL_ALWAYS_SOFTWARE=1
-                return 0
-            fi
-            sleep 0.1
-        done
-        g_stop_x
-    done
-    echo "FAIL: cannot start Xvfb"
-    exit 1
+    xvfb_start "$@" || { echo "FAIL: cannot start Xvfb"; exit 1; }
+    g_xvfb=$xvfb_pid
 }
 
 # Ends the X server of g_start_x (before another of another size is started).
 g_stop_x() {
-    [ -n "$g_xvfb" ] && kill "$g_xvfb" 2>/dev/null && wait "$g_xvfb" 2>/dev/null
+    xvfb_pid=$g_xvfb
+    xvfb_stop
     g_xvfb=
 }
 

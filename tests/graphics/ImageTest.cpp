@@ -29,7 +29,7 @@ TEST_F(ImageTest, CreateImageFlagsAndAutomaticMidHandle) {
         ASSERT_TRUE(image);
         EXPECT_EQ(image->flags, c.expected) << c.autoFlags << " " << c.flags;
     }
-    AutoImageFlags(9);
+    AutoImageFlags(IMG_MASKED | IMG_DYNAMIC);
     SetMaskColor(1, 2, 3);
     auto plain = CreateImage(37, 33);
     EXPECT_EQ(plain->handle_x, 0);
@@ -44,7 +44,7 @@ TEST_F(ImageTest, CreateImageFlagsAndAutomaticMidHandle) {
 }
 
 TEST_F(ImageTest, GrabImageFillsOnlyItsFrameAndMasksBlack) {
-    AutoImageFlags(9);
+    AutoImageFlags(IMG_MASKED | IMG_DYNAMIC);
     auto sheet = Solid(64, 32, kBlack, PIX_RGB888);
     sheet->WritePixel(30, 2, kRed);  // inside frame 2's cut at (29, 1)
     DrawPixmap(sheet, 0, 0);

@@ -554,7 +554,7 @@ TEST_F(RendererTest, DrawPixmapCopiesEveryPixelAcrossTiles) {
 
 // The game's way of cutting sprites: the sheet drawn with DrawPixmap, grabbed into images.
 TEST_F(RendererTest, GrabbedSpritesAreMaskedAndDrawBack) {
-    AutoImageFlags(9);
+    AutoImageFlags(IMG_MASKED | IMG_DYNAMIC);
     auto sheet = CreatePixmap(16, 8, PIX_RGB888);
     sheet->ClearPixels(static_cast<int32_t>(0xFF000000u));
     for (int x = 2; x < 6; ++x) sheet->WritePixel(x, 3, static_cast<int32_t>(0xFFFFFF00u));

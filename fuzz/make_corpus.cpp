@@ -2,12 +2,6 @@
 // each kind, WAV files of each sample format, Ogg Vorbis files, a minimal TrueType font,
 // best-score and settings files, and stream scripts. Usage: fuzz_make_corpus <corpus directory>
 #include <png.h>
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-#include <vorbis/vorbisenc.h>
-#include <cstddef>
-#include <cstdio>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +10,10 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "tools/fixtures/Encoders.h"
+
+namespace fixtures = zestrons::fixtures;
 
 namespace {
 
@@ -432,41 +430,24 @@ void MakeCollisionCorpus() {
 
 // ---- JPEG
 
-Bytes MakeJpeg(int width, int height, J_COLOR_SPACE space, int components, bool progressive) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 75, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    Bytes row(size_t(width) * components);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (auto& b : row) b = NextByte();
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes bytes(out, out + size);
-    std::free(out);
-    return bytes;
+Bytes MakeJpeg(int width, int height, int components, bool progressive) {
+    Bytes samples(size_t(width) * height * components);
+    for (auto& b : samples) b = NextByte();
+    fixtures::JpegOptions o;
+    o.width = width;
+    o.height = height;
+    o.components = components;
+    o.quality = 75;
+    o.progressive = progressive;
+    return fixtures::EncodeJpeg(o, samples.data());
 }
 
 void MakeJpegCorpus() {
-    Save("fuzz_jpeg", "baseline_9x7.jpg", MakeJpeg(9, 7, JCS_RGB, 3, false));
-    Save("fuzz_jpeg", "progressive_17x5.jpg", MakeJpeg(17, 5, JCS_RGB, 3, true));
-    Save("fuzz_jpeg", "grey_8x8.jpg", MakeJpeg(8, 8, JCS_GRAYSCALE, 1, false));
-    Save("fuzz_jpeg", "grey_progressive_5x3.jpg", MakeJpeg(5, 3, JCS_GRAYSCALE, 1, true));
-    Save("fuzz_jpeg", "cmyk_4x4.jpg", MakeJpeg(4, 4, JCS_CMYK, 4, false));
+    Save("fuzz_jpeg", "baseline_9x7.jpg", MakeJpeg(9, 7, 3, false));
+    Save("fuzz_jpeg", "progressive_17x5.jpg", MakeJpeg(17, 5, 3, true));
+    Save("fuzz_jpeg", "grey_8x8.jpg", MakeJpeg(8, 8, 1, false));
+    Save("fuzz_jpeg", "grey_progressive_5x3.jpg", MakeJpeg(5, 3, 1, true));
+    Save("fuzz_jpeg", "cmyk_4x4.jpg", MakeJpeg(4, 4, 4, false));
 }
 
 // ---- BMP
@@ -579,57 +560,16 @@ void MakeTgaCorpus() {
 // ---- Ogg Vorbis
 
 Bytes MakeOgg(int channels, int rate, int frames) {
-    Bytes out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.0f) != 0) {
+    // Noise, channel by channel.
+    std::vector<float> noise(size_t(channels) * frames);
+    for (auto& v : noise) v = (NextByte() - 128) / 256.0f;
+    Bytes out = fixtures::EncodeOggVorbis(channels, rate, frames, 0.0f, 7, [&](int i, int c) {
+        return noise[size_t(c) * frames + i];
+    });
+    if (out.empty()) {
         std::fprintf(stderr, "cannot encode Ogg Vorbis\n");
         std::exit(1);
     }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    ogg_page og;
-    ogg_packet op, header, comments, books;
-    const auto page = [&] {
-        out.insert(out.end(), og.header, og.header + og.header_len);
-        out.insert(out.end(), og.body, og.body + og.body_len);
-    };
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &books);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &books);
-    while (ogg_stream_flush(&os, &og)) page();
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, frames);
-            for (int c = 0; c < channels; ++c) {
-                for (int i = 0; i < frames; ++i) buffer[c][i] = (NextByte() - 128) / 256.0f;
-            }
-            vorbis_analysis_wrote(&vd, frames);
-        } else {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) page();
-            }
-        }
-    }
-    while (ogg_stream_flush(&os, &og)) page();
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
     return out;
 }
 

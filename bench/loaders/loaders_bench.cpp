@@ -3,9 +3,6 @@
 // the comparison: the game's own formats.
 #include <benchmark/benchmark.h>
 #include <png.h>
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-#include <vorbis/vorbisenc.h>
 #include <cstddef>
 #include <cstdio>
 
@@ -17,6 +14,7 @@
 #include "audio/AudioSample.h"
 #include "graphics/Pixmap.h"
 #include "platform/Stream.h"
+#include "tools/fixtures/Encoders.h"
 
 using namespace zestrons;
 
@@ -64,30 +62,12 @@ Bytes Png() {
 }
 
 Bytes Jpeg(bool progressive) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = kWidth;
-    c.image_height = kHeight;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&Rgb()[size_t(c.next_scanline) * kWidth * 3]);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes b(out, out + size);
-    std::free(out);
-    return b;
+    fixtures::JpegOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.quality = 90;
+    o.progressive = progressive;
+    return fixtures::EncodeJpeg(o, Rgb().data());
 }
 
 void Put(Bytes& b, uint32_t v, int n) {
@@ -163,56 +143,7 @@ Bytes Wav() {
 }
 
 Bytes Ogg() {
-    Bytes out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 2, kRate, 0.4f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 3);
-    ogg_page og;
-    ogg_packet op, h1, h2, h3;
-    const auto page = [&] {
-        out.insert(out.end(), og.header, og.header + og.header_len);
-        out.insert(out.end(), og.body, og.body + og.body_len);
-    };
-    vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    ogg_stream_packetin(&os, &h3);
-    while (ogg_stream_flush(&os, &og)) page();
-    // The last pass writes nothing, which closes the stream.
-    for (int done = 0;; done += 4096) {
-        const int n = done < kFrames ? std::min(4096, kFrames - done) : 0;
-        if (n > 0) {
-            float** buf = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; ++i) {
-                for (int c = 0; c < 2; ++c) buf[c][i] = Wave(done + i, c);
-            }
-        }
-        vorbis_analysis_wrote(&vd, n);
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) page();
-            }
-        }
-        if (n == 0) break;
-    }
-    while (ogg_stream_flush(&os, &og)) page();
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    return fixtures::EncodeOggVorbis(2, kRate, kFrames, 0.4f, 3, Wave);
 }
 
 void Picture(benchmark::State& state, const Bytes& file) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -17,74 +16,20 @@
 #include "platform/EmbeddedFiles.h"
 #include "platform/Stream.h"
 #include "tests/support/AllocationProbe.h"
+#include "tools/fixtures/Encoders.h"
 
 namespace zestrons {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Encodes `frames` frames of a chirp with libvorbisenc.
+// `frames` frames of a chirp, encoded by libvorbisenc.
 Bytes EncodeOgg(int channels, int rate, int frames) {
-    Bytes out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.3f) != 0) {
-        ADD_FAILURE() << "encoder refused " << channels << " channels at " << rate;
-        return out;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
-    ogg_page og;
-    ogg_packet op;
-    const auto writePage = [&] {
-        out.insert(out.end(), og.header, og.header + og.header_len);
-        out.insert(out.end(), og.body, og.body + og.body_len);
-    };
-    ogg_packet header, comments, books;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &books);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &books);
-    while (ogg_stream_flush(&os, &og)) writePage();
-
-    const auto drain = [&] {
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) writePage();
-            }
-        }
-    };
-    int done = 0;
-    while (done < frames) {
-        const int n = std::min(1024, frames - done);
-        float** buffer = vorbis_analysis_buffer(&vd, n);
-        for (int i = 0; i < n; ++i) {
-            const double t = double(done + i) / rate;
-            for (int c = 0; c < channels; ++c) {
-                buffer[c][i] = float(0.5 * std::sin(2 * M_PI * (200 + 300 * c + 2000 * t) * t));
-            }
-        }
-        vorbis_analysis_wrote(&vd, n);
-        drain();
-        done += n;
-    }
-    vorbis_analysis_wrote(&vd, 0);
-    drain();
-    while (ogg_stream_flush(&os, &og)) writePage();
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
+    Bytes out = fixtures::EncodeOggVorbis(channels, rate, frames, 0.3f, 1234, [&](int i, int c) {
+        const double t = double(i) / rate;
+        return float(0.5 * std::sin(2 * M_PI * (200 + 300 * c + 2000 * t) * t));
+    });
+    if (out.empty()) ADD_FAILURE() << "encoder refused " << channels << " channels at " << rate;
     return out;
 }
 

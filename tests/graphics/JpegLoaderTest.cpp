@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/graphics/LoaderFixtures.h"
+#include "tools/fixtures/Encoders.h"
 
 namespace zestrons {
 namespace {
@@ -49,40 +50,15 @@ std::vector<uint8_t> Samples(const JpegParams& p) {
 }
 
 Bytes Encode(const JpegParams& p) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(p.width);
-    cinfo.image_height = JDIMENSION(p.height);
-    cinfo.input_components = Components(p.space);
-    cinfo.in_color_space = p.space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    if (p.fullChroma) {
-        for (int c = 0; c < cinfo.num_components; ++c) {
-            cinfo.comp_info[c].h_samp_factor = 1;
-            cinfo.comp_info[c].v_samp_factor = 1;
-        }
-    }
-    if (p.progressive) jpeg_simple_progression(&cinfo);
-    cinfo.arith_code = p.arithmetic ? TRUE : FALSE;
-    cinfo.restart_in_rows = p.restartRows;
-    jpeg_start_compress(&cinfo, TRUE);
-    const auto samples = Samples(p);
-    const size_t stride = size_t(p.width) * Components(p.space);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&samples[cinfo.next_scanline * stride]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    fixtures::JpegOptions o;
+    o.width = p.width;
+    o.height = p.height;
+    o.components = Components(p.space);
+    o.progressive = p.progressive;
+    o.fullChroma = p.fullChroma;
+    o.arithmetic = p.arithmetic;
+    o.restartRows = p.restartRows;
+    return fixtures::EncodeJpeg(o, Samples(p).data());
 }
 
 // What libjpeg itself decodes, in its default output colour space, as ARGB. CMYK from an

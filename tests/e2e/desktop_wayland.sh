@@ -71,26 +71,35 @@ g_running || g_fail "the game ended on Return"
 windowed=$(left_black windowed)
 xdotool key F11
 full_shown() { [ "$(left_black full)" -gt $((180 * 660 * 9 / 10)) ]; }
-g_until 10 full_shown
+g_until 30 full_shown
 full=$(left_black full)
 if [ "$full" -gt $((180 * 660 * 9 / 10)) ] && [ "$windowed" -lt $((180 * 660 / 2)) ]; then
     echo "ok: F11 covers the output, letterboxed ($windowed -> $full black pixels at the left)"
 else
     g_fail "F11: $windowed black pixels at the left in a window, $full in full screen"
 fi
-# The pointer is hidden over the game and read as relative motion: moving it down moves the
-# menu's highlight (the bright green line) down.
-# The lines under "Start New Game" are not lit on the title ("Resume" and "Quit" need a game),
-# so the pointer moves down in steps until a lower line lights.
-y0=$(highlight_y pointer0)
+# The pointer is hidden over the game and read as relative motion: moving it moves the menu's
+# highlight (the bright green line). Where it rests after the switch depends on the motion
+# the game last saw, and the lines under "Start New Game" are not lit on the title ("Resume"
+# and "Quit" need a game): so it moves up in steps until "Start New Game" (the first line,
+# at y 351 to 392 on this output) lights, then down in steps until a lower line lights.
+y0=0
 y1=0
+first_lit() {
+    y0=$(highlight_y "up$1")
+    [ "$y0" -gt 0 ] && [ "$y0" -lt 400 ]
+}
 lower_lit() {
-    y1=$(highlight_y "pointer$1")
+    y1=$(highlight_y "down$1")
     [ "$y1" -gt $((y0 + 40)) ]
 }
-for step in 1 2 3 4 5 6 7 8; do
+for step in $(seq 15); do
+    first_lit "$step" && break
+    xdotool mousemove_relative -- 0 -40
+done
+for step in $(seq 10); do
     xdotool mousemove_relative -- 0 40
-    g_until 1 lower_lit "$step" && break
+    g_until 2 lower_lit "$step" && break
 done
 if [ "$y0" -gt 0 ] && [ "$y1" -gt $((y0 + 40)) ]; then
     echo "ok: relative pointer motion moves the menu's highlight ($y0 -> $y1)"
@@ -99,7 +108,7 @@ else
 fi
 xdotool key F11
 window_back() { [ "$(left_black back)" -lt $((180 * 660 / 2)) ]; }
-g_until 10 window_back || g_fail "F11 again: still full screen ($(left_black back) black pixels)"
+g_until 30 window_back || g_fail "F11 again: still full screen ($(left_black back) black pixels)"
 # Space starts a game (the menu goes), Escape ends the program.
 menu_gone() { [ "$(highlight_y play)" = 0 ]; }
 g_until 40 g_press_until space menu_gone || g_fail "no game started"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <type_traits>
 
 #include "platform/RuntimeError.h"
 
@@ -95,19 +96,82 @@ struct Run {
     bool ended;
 };
 
-// Fixed gains and step for the whole run of frames.
+// Position bits below a frame's 16.16 fraction: 16 for mono, 17 for stereo, where bit 32
+// (half a frame) becomes the fraction's top bit. Steps are whole multiples of this unit, so
+// these bits never change while a voice plays.
+template <int Channels>
+constexpr int FRAME_SHIFT = 16 + Channels - 1;
+
+// Mixes `frames` frames of one voice whose first frame read is `d` (in samples of the sound's
+// type) at a 16.16 offset `q` from it, moving `step` per frame. The caller has counted the
+// frames that stay before the sound's end and keeps q within 32 bits, so the loop has neither
+// an end test nor 64-bit arithmetic outside the interpolation. The reads and the arithmetic
+// are those of Read: the same values come out.
+template <int Bits, int Channels>
+void MixSpan(const void* data, uint32_t q, uint32_t step, Gains g, int32_t* acc, int frames) {
+    using Sample = std::conditional_t<Bits == 8, uint8_t, int16_t>;
+    const Sample* d = static_cast<const Sample*>(data);
+    const int32_t gl = g.left, gr = g.right;
+    for (int k = 0; k < frames; ++k, q += step) {
+        const uint32_t i = (q >> 16) * uint32_t(Channels);
+        const int32_t f = int32_t(q & 0xFFFFu);
+        int32_t l, r;
+        if constexpr (Bits == 8) {
+            const int32_t al = d[i], bl = d[i + Channels];
+            l = al * 256 - 32768 + (((bl - al) * f) >> 8);
+            if constexpr (Channels == 2) {
+                const int32_t ar = d[i + 1], br = d[i + 3];
+                r = ar * 256 - 32768 + (((br - ar) * f) >> 8);
+            } else {
+                r = l;
+            }
+        } else {
+            const int32_t al = d[i], bl = d[i + Channels];
+            l = al + int32_t((int64_t(bl - al) * f) >> 16);
+            if constexpr (Channels == 2) {
+                const int32_t ar = d[i + 1], br = d[i + 3];
+                r = ar + int32_t((int64_t(br - ar) * f) >> 16);
+            } else {
+                r = l;
+            }
+        }
+        Accumulate(acc[2 * k], (l * gl) >> 8);
+        Accumulate(acc[2 * k + 1], (r * gr) >> 8);
+    }
+}
+
+// Fixed gains and step for the whole run of frames. The run is cut where the position
+// reaches the end (wrapping a loop there) and where the 16.16 offset from a span's first
+// frame would pass 32 bits; each span then mixes without a test per frame.
 template <int Bits, int Channels>
 Run MixFixed(const MixerSound& s, uint64_t pos, uint64_t step, bool loop, Gains g, int32_t* acc,
              int frames) {
+    constexpr int shift = FRAME_SHIFT<Channels>;
     const uint32_t endValues = uint32_t(s.length) * uint32_t(Channels);
     const uint64_t end = uint64_t(endValues) << 32;
+    const uint32_t spanStep = uint32_t(step >> shift);
+    const uint8_t* bytes = s.Bytes();
     uint64_t played = 0;
-    for (int k = 0; k < frames; ++k) {
-        const Frame v = Read<Bits, Channels>(s, pos);
-        Accumulate(acc[2 * k], (v.left * g.left) >> 8);
-        Accumulate(acc[2 * k + 1], (v.right * g.right) >> 8);
-        pos += step;
-        played += step;
+    int done = 0;
+    while (done < frames) {
+        // Frames read before the position reaches the end: the first at or past it is the
+        // last advance of the span, where the end rule applies.
+        uint64_t n = uint64_t(frames - done);
+        if (pos >= end) {
+            n = 1;  // not reached from a position kept before the end; handled as Read does
+        } else if (step != 0) {
+            n = std::min(n, (end - pos + step - 1) / step);
+        }
+        const uint64_t q = pos >> shift;
+        const uint32_t offset = uint32_t(q & 0xFFFFu);
+        if (spanStep != 0) {
+            n = std::min<uint64_t>(n, (0xFFFFFFFFull - offset) / spanStep + 1);
+        }
+        const size_t first = size_t(q >> 16) * Channels * (Bits / 8);
+        MixSpan<Bits, Channels>(bytes + first, offset, spanStep, g, acc + 2 * done, int(n));
+        pos += step * n;
+        played += step * n;
+        done += int(n);
         if (pos >= end && !WrapEnd(pos, end, endValues, loop)) return {pos, played, true};
     }
     return {pos, played, false};

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/RuntimeError.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zestrons {
 
@@ -140,6 +145,53 @@ void MixSpan(const void* data, uint32_t q, uint32_t step, Gains g, int32_t* acc,
     }
 }
 
+#if defined(__SSE2__)
+// A mono 16-bit span four frames at a time; returns the frames it mixed (the rest, fewer than
+// four, are left to MixSpan). Each frame's two samples are one 32-bit load, and the products
+// are pmaddwd's exact 16 x 16-bit ones: with f = 2 f1 + odd, floor((b - a) f / 65536) is
+// floor((f1 (b - a) + floor(odd (b - a) / 2)) / 32768), and every term fits in 32 bits. The
+// values are those of the plain loop, sample for sample.
+int MixSpanMono16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t* acc, int frames) {
+    auto pair = [d](uint32_t at) {
+        int32_t v;
+        std::memcpy(&v, d + (at >> 16), sizeof v);  // a in the low half, b in the high
+        return v;
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low15 = _mm_set1_epi32(0x7FFF);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    // Per 32-bit lane, (-c, c) as the 16-bit coefficients of (a, b).
+    auto coefficients = [&](__m128i c) {
+        return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_and_si128(_mm_sub_epi32(zero, c), low16));
+    };
+    const __m128i gains =
+        _mm_set_epi32(g.right & 0xFFFF, g.left & 0xFFFF, g.right & 0xFFFF, g.left & 0xFFFF);
+    __m128i qs =
+        _mm_set_epi32(int32_t(q + 3 * step), int32_t(q + 2 * step), int32_t(q + step), int32_t(q));
+    const __m128i step4 = _mm_set1_epi32(int32_t(4 * step));
+    int k = 0;
+    for (; k + 4 <= frames; k += 4, q += 4 * step) {
+        const __m128i ab =
+            _mm_set_epi32(pair(q + 3 * step), pair(q + 2 * step), pair(q + step), pair(q));
+        const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), low15);
+        const __m128i odd = _mm_and_si128(qs, one);
+        const __m128i whole = _mm_madd_epi16(ab, coefficients(half));
+        const __m128i rest = _mm_srai_epi32(_mm_madd_epi16(ab, coefficients(odd)), 1);
+        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
+        const __m128i v = _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
+        // (v, v) pairs times (left, right): v and the gains are 16-bit, the high halves zero.
+        const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi32(v, v), gains), 8);
+        const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi32(v, v), gains), 8);
+        auto* out = reinterpret_cast<__m128i*>(acc + 2 * k);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), lo));
+        _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), hi));
+        qs = _mm_add_epi32(qs, step4);
+    }
+    return k;
+}
+#endif
+
 // Fixed gains and step for the whole run of frames. The run is cut where the position
 // reaches the end (wrapping a loop there) and where the 16.16 offset from a span's first
 // frame would pass 32 bits; each span then mixes without a test per frame.
@@ -168,7 +220,16 @@ Run MixFixed(const MixerSound& s, uint64_t pos, uint64_t step, bool loop, Gains 
             n = std::min<uint64_t>(n, (0xFFFFFFFFull - offset) / spanStep + 1);
         }
         const size_t first = size_t(q >> 16) * Channels * (Bits / 8);
-        MixSpan<Bits, Channels>(bytes + first, offset, spanStep, g, acc + 2 * done, int(n));
+        int32_t* out = acc + 2 * done;
+        int fast = 0;
+#if defined(__SSE2__)
+        if constexpr (Bits == 16 && Channels == 1) {
+            fast = MixSpanMono16(reinterpret_cast<const int16_t*>(bytes + first), offset, spanStep,
+                                 g, out, int(n));
+        }
+#endif
+        MixSpan<Bits, Channels>(bytes + first, offset + uint32_t(fast) * spanStep, spanStep, g,
+                                out + 2 * fast, int(n) - fast);
         pos += step * n;
         played += step * n;
         done += int(n);

@@ -506,7 +506,21 @@ void Mixer::MixBlock(int16_t* out) {
         link = &v->next;
     }
 
-    for (int i = 0; i < _blockValues; ++i) {
+    const int n = _blockValues;
+    int i = 0;
+#if defined(__SSE2__)
+    // packssdw saturates to 16 bits as Clamp16 clamps.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        auto* from = reinterpret_cast<__m128i*>(acc + i);
+        const __m128i lo = _mm_srai_epi32(_mm_loadu_si128(from), 4);
+        const __m128i hi = _mm_srai_epi32(_mm_loadu_si128(from + 1), 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(lo, hi));
+        _mm_storeu_si128(from, zero);
+        _mm_storeu_si128(from + 1, zero);
+    }
+#endif
+    for (; i < n; ++i) {
         out[i] = Clamp16(acc[i]);
         acc[i] = 0;
     }

@@ -190,6 +190,44 @@ int MixSpanMono16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t*
     }
     return k;
 }
+
+// A stereo 16-bit span two frames at a time, as MixSpanMono16 with a lane per channel: each
+// frame is one 64-bit load, its samples reordered into (a, b) pairs.
+int MixSpanStereo16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t* acc,
+                    int frames) {
+    auto frame = [d](uint32_t at) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 2 * (at >> 16)));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low15 = _mm_set1_epi32(0x7FFF);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    auto coefficients = [&](__m128i c) {
+        return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_and_si128(_mm_sub_epi32(zero, c), low16));
+    };
+    const __m128i gains =
+        _mm_set_epi32(g.right & 0xFFFF, g.left & 0xFFFF, g.right & 0xFFFF, g.left & 0xFFFF);
+    __m128i qs = _mm_set_epi32(int32_t(q + step), int32_t(q + step), int32_t(q), int32_t(q));
+    const __m128i step2 = _mm_set1_epi32(int32_t(2 * step));
+    int k = 0;
+    for (; k + 2 <= frames; k += 2, q += 2 * step) {
+        // (al, ar, bl, br) of each frame to (al, bl, ar, br).
+        const __m128i both = _mm_unpacklo_epi64(frame(q), frame(q + step));
+        const __m128i ab = _mm_shufflehi_epi16(_mm_shufflelo_epi16(both, _MM_SHUFFLE(3, 1, 2, 0)),
+                                               _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), low15);
+        const __m128i odd = _mm_and_si128(qs, one);
+        const __m128i whole = _mm_madd_epi16(ab, coefficients(half));
+        const __m128i rest = _mm_srai_epi32(_mm_madd_epi16(ab, coefficients(odd)), 1);
+        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
+        const __m128i v = _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
+        const __m128i mixed = _mm_srai_epi32(_mm_madd_epi16(v, gains), 8);
+        auto* out = reinterpret_cast<__m128i*>(acc + 2 * k);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), mixed));
+        qs = _mm_add_epi32(qs, step2);
+    }
+    return k;
+}
 #endif
 
 // Fixed gains and step for the whole run of frames. The run is cut where the position
@@ -226,6 +264,10 @@ Run MixFixed(const MixerSound& s, uint64_t pos, uint64_t step, bool loop, Gains 
         if constexpr (Bits == 16 && Channels == 1) {
             fast = MixSpanMono16(reinterpret_cast<const int16_t*>(bytes + first), offset, spanStep,
                                  g, out, int(n));
+        }
+        if constexpr (Bits == 16 && Channels == 2) {
+            fast = MixSpanStereo16(reinterpret_cast<const int16_t*>(bytes + first), offset,
+                                   spanStep, g, out, int(n));
         }
 #endif
         MixSpan<Bits, Channels>(bytes + first, offset + uint32_t(fast) * spanStep, spanStep, g,

@@ -161,6 +161,7 @@ int MixSpanMono16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t*
     const __m128i low15 = _mm_set1_epi32(0x7FFF);
     const __m128i one = _mm_set1_epi32(1);
     const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128i minusPlus = _mm_set1_epi32(0x0001FFFF);  // (-1, 1): b - a
     // Per 32-bit lane, (-c, c) as the 16-bit coefficients of (a, b).
     auto coefficients = [&](__m128i c) {
         return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_and_si128(_mm_sub_epi32(zero, c), low16));
@@ -175,9 +176,9 @@ int MixSpanMono16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t*
         const __m128i ab =
             _mm_set_epi32(pair(q + 3 * step), pair(q + 2 * step), pair(q + step), pair(q));
         const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), low15);
-        const __m128i odd = _mm_and_si128(qs, one);
+        const __m128i odd = _mm_sub_epi32(zero, _mm_and_si128(qs, one));  // all ones if odd
         const __m128i whole = _mm_madd_epi16(ab, coefficients(half));
-        const __m128i rest = _mm_srai_epi32(_mm_madd_epi16(ab, coefficients(odd)), 1);
+        const __m128i rest = _mm_and_si128(_mm_srai_epi32(_mm_madd_epi16(ab, minusPlus), 1), odd);
         const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
         const __m128i v = _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
         // (v, v) pairs times (left, right): v and the gains are 16-bit, the high halves zero.
@@ -202,6 +203,7 @@ int MixSpanStereo16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_
     const __m128i low15 = _mm_set1_epi32(0x7FFF);
     const __m128i one = _mm_set1_epi32(1);
     const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128i minusPlus = _mm_set1_epi32(0x0001FFFF);  // (-1, 1): b - a
     auto coefficients = [&](__m128i c) {
         return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_and_si128(_mm_sub_epi32(zero, c), low16));
     };
@@ -216,9 +218,9 @@ int MixSpanStereo16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_
         const __m128i ab = _mm_shufflehi_epi16(_mm_shufflelo_epi16(both, _MM_SHUFFLE(3, 1, 2, 0)),
                                                _MM_SHUFFLE(3, 1, 2, 0));
         const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), low15);
-        const __m128i odd = _mm_and_si128(qs, one);
+        const __m128i odd = _mm_sub_epi32(zero, _mm_and_si128(qs, one));  // all ones if odd
         const __m128i whole = _mm_madd_epi16(ab, coefficients(half));
-        const __m128i rest = _mm_srai_epi32(_mm_madd_epi16(ab, coefficients(odd)), 1);
+        const __m128i rest = _mm_and_si128(_mm_srai_epi32(_mm_madd_epi16(ab, minusPlus), 1), odd);
         const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
         const __m128i v = _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
         const __m128i mixed = _mm_srai_epi32(_mm_madd_epi16(v, gains), 8);

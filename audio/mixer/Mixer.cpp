@@ -107,8 +107,8 @@ struct Run {
 template <int Channels>
 constexpr int FRAME_SHIFT = 16 + Channels - 1;
 
-// Mixes `frames` frames of one voice whose first frame read is `d` (in samples of the sound's
-// type) at a 16.16 offset `q` from it, moving `step` per frame. The caller has counted the
+// Mixes `frames` frames of one voice from `data`, the first frame it reads, at a 16.16 offset
+// `q` from that frame, moving `step` per frame. The caller has counted the
 // frames that stay before the sound's end and keeps q within 32 bits, so the loop has neither
 // an end test nor 64-bit arithmetic outside the interpolation. The reads and the arithmetic
 // are those of Read: the same values come out.

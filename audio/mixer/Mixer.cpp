@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/RuntimeError.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zestrons {
 
@@ -95,19 +101,182 @@ struct Run {
     bool ended;
 };
 
-// Fixed gains and step for the whole run of frames.
+// Position bits below a frame's 16.16 fraction: 16 for mono, 17 for stereo, where bit 32
+// (half a frame) becomes the fraction's top bit. Steps are whole multiples of this unit, so
+// these bits never change while a voice plays.
+template <int Channels>
+constexpr int FRAME_SHIFT = 16 + Channels - 1;
+
+// Mixes `frames` frames of one voice from `data`, the first frame it reads, at a 16.16 offset
+// `q` from that frame, moving `step` per frame. The caller has counted the
+// frames that stay before the sound's end and keeps q within 32 bits, so the loop has neither
+// an end test nor 64-bit arithmetic outside the interpolation. The reads and the arithmetic
+// are those of Read: the same values come out.
+template <int Bits, int Channels>
+void MixSpan(const void* data, uint32_t q, uint32_t step, Gains g, int32_t* acc, int frames) {
+    using Sample = std::conditional_t<Bits == 8, uint8_t, int16_t>;
+    const Sample* d = static_cast<const Sample*>(data);
+    const int32_t gl = g.left, gr = g.right;
+    for (int k = 0; k < frames; ++k, q += step) {
+        const uint32_t i = (q >> 16) * uint32_t(Channels);
+        const int32_t f = int32_t(q & 0xFFFFu);
+        int32_t l, r;
+        if constexpr (Bits == 8) {
+            const int32_t al = d[i], bl = d[i + Channels];
+            l = al * 256 - 32768 + (((bl - al) * f) >> 8);
+            if constexpr (Channels == 2) {
+                const int32_t ar = d[i + 1], br = d[i + 3];
+                r = ar * 256 - 32768 + (((br - ar) * f) >> 8);
+            } else {
+                r = l;
+            }
+        } else {
+            const int32_t al = d[i], bl = d[i + Channels];
+            l = al + int32_t((int64_t(bl - al) * f) >> 16);
+            if constexpr (Channels == 2) {
+                const int32_t ar = d[i + 1], br = d[i + 3];
+                r = ar + int32_t((int64_t(br - ar) * f) >> 16);
+            } else {
+                r = l;
+            }
+        }
+        Accumulate(acc[2 * k], (l * gl) >> 8);
+        Accumulate(acc[2 * k + 1], (r * gr) >> 8);
+    }
+}
+
+#if defined(__SSE2__)
+// A mono 16-bit span four frames at a time; returns the frames it mixed (the rest, fewer than
+// four, are left to MixSpan). Each frame's two samples are one 32-bit load, and the products
+// are pmaddwd's exact 16 x 16-bit ones: with f = 2 f1 + odd, floor((b - a) f / 65536) is
+// floor((f1 (b - a) + floor(odd (b - a) / 2)) / 32768), and every term fits in 32 bits. The
+// values are those of the plain loop, sample for sample.
+int MixSpanMono16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t* acc, int frames) {
+    auto pair = [d](uint32_t at) {
+        int32_t v;
+        std::memcpy(&v, d + (at >> 16), sizeof v);  // a in the low half, b in the high
+        return v;
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low15 = _mm_set1_epi32(0x7FFF);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128i minusPlus = _mm_set1_epi32(0x0001FFFF);  // (-1, 1): b - a
+    // Per 32-bit lane, (-c, c) as the 16-bit coefficients of (a, b).
+    auto coefficients = [&](__m128i c) {
+        return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_and_si128(_mm_sub_epi32(zero, c), low16));
+    };
+    const __m128i gains =
+        _mm_set_epi32(g.right & 0xFFFF, g.left & 0xFFFF, g.right & 0xFFFF, g.left & 0xFFFF);
+    __m128i qs =
+        _mm_set_epi32(int32_t(q + 3 * step), int32_t(q + 2 * step), int32_t(q + step), int32_t(q));
+    const __m128i step4 = _mm_set1_epi32(int32_t(4 * step));
+    int k = 0;
+    for (; k + 4 <= frames; k += 4, q += 4 * step) {
+        const __m128i ab =
+            _mm_set_epi32(pair(q + 3 * step), pair(q + 2 * step), pair(q + step), pair(q));
+        const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), low15);
+        const __m128i odd = _mm_sub_epi32(zero, _mm_and_si128(qs, one));  // all ones if odd
+        const __m128i whole = _mm_madd_epi16(ab, coefficients(half));
+        const __m128i rest = _mm_and_si128(_mm_srai_epi32(_mm_madd_epi16(ab, minusPlus), 1), odd);
+        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
+        const __m128i v = _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
+        // (v, v) pairs times (left, right): v and the gains are 16-bit, the high halves zero.
+        const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi32(v, v), gains), 8);
+        const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi32(v, v), gains), 8);
+        auto* out = reinterpret_cast<__m128i*>(acc + 2 * k);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), lo));
+        _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), hi));
+        qs = _mm_add_epi32(qs, step4);
+    }
+    return k;
+}
+
+// A stereo 16-bit span two frames at a time, as MixSpanMono16 with a lane per channel: each
+// frame is one 64-bit load, its samples reordered into (a, b) pairs.
+int MixSpanStereo16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t* acc,
+                    int frames) {
+    auto frame = [d](uint32_t at) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 2 * (at >> 16)));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low15 = _mm_set1_epi32(0x7FFF);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128i minusPlus = _mm_set1_epi32(0x0001FFFF);  // (-1, 1): b - a
+    auto coefficients = [&](__m128i c) {
+        return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_and_si128(_mm_sub_epi32(zero, c), low16));
+    };
+    const __m128i gains =
+        _mm_set_epi32(g.right & 0xFFFF, g.left & 0xFFFF, g.right & 0xFFFF, g.left & 0xFFFF);
+    __m128i qs = _mm_set_epi32(int32_t(q + step), int32_t(q + step), int32_t(q), int32_t(q));
+    const __m128i step2 = _mm_set1_epi32(int32_t(2 * step));
+    int k = 0;
+    for (; k + 2 <= frames; k += 2, q += 2 * step) {
+        // (al, ar, bl, br) of each frame to (al, bl, ar, br).
+        const __m128i both = _mm_unpacklo_epi64(frame(q), frame(q + step));
+        const __m128i ab = _mm_shufflehi_epi16(_mm_shufflelo_epi16(both, _MM_SHUFFLE(3, 1, 2, 0)),
+                                               _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), low15);
+        const __m128i odd = _mm_sub_epi32(zero, _mm_and_si128(qs, one));  // all ones if odd
+        const __m128i whole = _mm_madd_epi16(ab, coefficients(half));
+        const __m128i rest = _mm_and_si128(_mm_srai_epi32(_mm_madd_epi16(ab, minusPlus), 1), odd);
+        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
+        const __m128i v = _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
+        const __m128i mixed = _mm_srai_epi32(_mm_madd_epi16(v, gains), 8);
+        auto* out = reinterpret_cast<__m128i*>(acc + 2 * k);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), mixed));
+        qs = _mm_add_epi32(qs, step2);
+    }
+    return k;
+}
+#endif
+
+// Fixed gains and step for the whole run of frames. The run is cut where the position
+// reaches the end (wrapping a loop there) and where the 16.16 offset from a span's first
+// frame would pass 32 bits; each span then mixes without a test per frame.
 template <int Bits, int Channels>
 Run MixFixed(const MixerSound& s, uint64_t pos, uint64_t step, bool loop, Gains g, int32_t* acc,
              int frames) {
+    constexpr int shift = FRAME_SHIFT<Channels>;
     const uint32_t endValues = uint32_t(s.length) * uint32_t(Channels);
     const uint64_t end = uint64_t(endValues) << 32;
+    const uint32_t spanStep = uint32_t(step >> shift);
+    const uint8_t* bytes = s.Bytes();
     uint64_t played = 0;
-    for (int k = 0; k < frames; ++k) {
-        const Frame v = Read<Bits, Channels>(s, pos);
-        Accumulate(acc[2 * k], (v.left * g.left) >> 8);
-        Accumulate(acc[2 * k + 1], (v.right * g.right) >> 8);
-        pos += step;
-        played += step;
+    int done = 0;
+    while (done < frames) {
+        // Frames read before the position reaches the end: the first at or past it is the
+        // last advance of the span, where the end rule applies.
+        uint64_t n = uint64_t(frames - done);
+        if (pos >= end) {
+            n = 1;  // not reached from a position kept before the end; handled as Read does
+        } else if (step != 0) {
+            n = std::min(n, (end - pos + step - 1) / step);
+        }
+        const uint64_t q = pos >> shift;
+        const uint32_t offset = uint32_t(q & 0xFFFFu);
+        if (spanStep != 0) {
+            n = std::min<uint64_t>(n, (0xFFFFFFFFull - offset) / spanStep + 1);
+        }
+        const size_t first = size_t(q >> 16) * Channels * (Bits / 8);
+        int32_t* out = acc + 2 * done;
+        int fast = 0;
+#if defined(__SSE2__)
+        if constexpr (Bits == 16 && Channels == 1) {
+            fast = MixSpanMono16(reinterpret_cast<const int16_t*>(bytes + first), offset, spanStep,
+                                 g, out, int(n));
+        }
+        if constexpr (Bits == 16 && Channels == 2) {
+            fast = MixSpanStereo16(reinterpret_cast<const int16_t*>(bytes + first), offset,
+                                   spanStep, g, out, int(n));
+        }
+#endif
+        MixSpan<Bits, Channels>(bytes + first, offset + uint32_t(fast) * spanStep, spanStep, g,
+                                out + 2 * fast, int(n) - fast);
+        pos += step * n;
+        played += step * n;
+        done += int(n);
         if (pos >= end && !WrapEnd(pos, end, endValues, loop)) return {pos, played, true};
     }
     return {pos, played, false};
@@ -381,7 +550,21 @@ void Mixer::MixBlock(int16_t* out) {
         link = &v->next;
     }
 
-    for (int i = 0; i < _blockValues; ++i) {
+    const int n = _blockValues;
+    int i = 0;
+#if defined(__SSE2__)
+    // packssdw saturates to 16 bits as Clamp16 clamps.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        auto* from = reinterpret_cast<__m128i*>(acc + i);
+        const __m128i lo = _mm_srai_epi32(_mm_loadu_si128(from), 4);
+        const __m128i hi = _mm_srai_epi32(_mm_loadu_si128(from + 1), 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(lo, hi));
+        _mm_storeu_si128(from, zero);
+        _mm_storeu_si128(from + 1, zero);
+    }
+#endif
+    for (; i < n; ++i) {
         out[i] = Clamp16(acc[i]);
         acc[i] = 0;
     }

@@ -1,11 +1,15 @@
 // Mixing cost per voice and output frame: our engine (linear interpolation, volume, pan)
 // against SDL2_mixer, for looping voices of a 22050 Hz mono 16-bit sound at varied volume
-// and pan, into 44100 Hz stereo. Both are timed in CPU time of the mixing thread.
+// and pan, into 44100 Hz stereo. Both are timed in CPU time of the mixing thread. The floor
+// is a bare loop doing the least such mixing needs: a 16.16 linear-interpolating read of the
+// sound with a volume per side, added into a stereo int32 block; it is timed in turns with
+// our engine, in the same run and on the same voices, so the two meet the same machine.
 //
-//   mixer_bench                 runs both and prints a summary with the ratio
+//   mixer_bench                 runs all and prints a summary with the ratios
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -33,6 +37,7 @@ constexpr int BLOCK_FRAMES = 512;
 
 std::map<int, double> g_ours;  // voices -> ns per voice-frame
 std::map<int, double> g_sdl;
+std::map<int, double> g_floor;
 
 uint64_t ThreadCpuNs() {
     timespec ts;
@@ -57,6 +62,39 @@ float PanOf(int i, int n) {
     return n > 1 ? -1.0f + 2.0f * float(i) / float(n - 1) : 0.0f;
 }
 
+// One voice of the floor: a 16.16 position in source frames and a gain per side (x 256).
+struct FloorVoice {
+    uint32_t pos = 0;
+    int32_t left = 0;
+    int32_t right = 0;
+};
+
+// The floor's mixing of one block: per voice, runs up to the loop point with no test per
+// frame, then the wrap.
+void FloorMix(const int16_t* d, std::vector<FloorVoice>& voices, uint32_t step, int32_t* acc) {
+    constexpr uint32_t end = uint32_t(SOURCE_FRAMES) << 16;
+    for (FloorVoice& v : voices) {
+        uint32_t pos = v.pos;
+        int32_t* out = acc;
+        int left = BLOCK_FRAMES;
+        while (left > 0) {
+            const int n = int(std::min<uint32_t>(uint32_t(left), (end - pos + step - 1) / step));
+            for (int k = 0; k < n; ++k, pos += step) {
+                const uint32_t i = pos >> 16;
+                const int32_t a = d[i];
+                const int32_t s =
+                    a + int32_t((int64_t(d[i + 1] - a) * int32_t(pos & 0xFFFF)) >> 16);
+                out[2 * k] = int32_t(uint32_t(out[2 * k]) + uint32_t((s * v.left) >> 8));
+                out[2 * k + 1] = int32_t(uint32_t(out[2 * k + 1]) + uint32_t((s * v.right) >> 8));
+            }
+            if (pos >= end) pos -= end;
+            out += 2 * n;
+            left -= n;
+        }
+        v.pos = pos;
+    }
+}
+
 void BM_Zestrons(benchmark::State& state) {
     const int voices = int(state.range(0));
     auto out = std::make_unique<PullOutput>(BLOCK_FRAMES, [] { return 0u; });
@@ -73,16 +111,46 @@ void BM_Zestrons(benchmark::State& state) {
     std::vector<int16_t> block(size_t(output->BlockValues()));
     for (int i = 0; i < 4; ++i) output->Pull(block.data());  // past the start delay
 
-    const uint64_t start = ThreadCpuNs();
-    for (auto _ : state) {
-        output->Pull(block.data());
-        benchmark::DoNotOptimize(block.data());
-        benchmark::ClobberMemory();
+    // The floor plays the same voices: the sound padded with its first frame (as a looping
+    // sound is), the same step and gains.
+    std::vector<int16_t> padded = frames;
+    padded.push_back(frames[0]);
+    std::vector<FloorVoice> floorVoices(static_cast<size_t>(voices));
+    for (int i = 0; i < voices; ++i) {
+        const int volume = int(4096 * VolumeOf(i, voices));
+        const int pan = int(4096 * PanOf(i, voices));
+        floorVoices[size_t(i)].left = pan > 0 ? (volume * (4096 - pan)) >> 12 : volume;
+        floorVoices[size_t(i)].right = pan < 0 ? (volume * (4096 + pan)) >> 12 : volume;
     }
-    const double ns = double(ThreadCpuNs() - start);
-    const double voiceFrames = double(state.iterations()) * BLOCK_FRAMES * voices;
-    g_ours[voices] = ns / voiceFrames;
+    const uint32_t floorStep = uint32_t(uint64_t(SOURCE_RATE) * 65536 / OUTPUT_RATE);
+    std::vector<int32_t> floorAcc(size_t(2 * BLOCK_FRAMES));
+
+    // Turns of a few blocks each, ours then the floor's, each timed on its own.
+    constexpr int TURN = 8;
+    uint64_t oursNs = 0, floorNs = 0, blocks = 0;
+    for (auto _ : state) {
+        uint64_t t0 = ThreadCpuNs();
+        for (int i = 0; i < TURN; ++i) {
+            output->Pull(block.data());
+            benchmark::DoNotOptimize(block.data());
+            benchmark::ClobberMemory();
+        }
+        const uint64_t t1 = ThreadCpuNs();
+        for (int i = 0; i < TURN; ++i) {
+            FloorMix(padded.data(), floorVoices, floorStep, floorAcc.data());
+            benchmark::DoNotOptimize(floorAcc.data());
+            benchmark::ClobberMemory();
+        }
+        const uint64_t t2 = ThreadCpuNs();
+        oursNs += t1 - t0;
+        floorNs += t2 - t1;
+        blocks += TURN;
+    }
+    const double voiceFrames = double(blocks) * BLOCK_FRAMES * voices;
+    g_ours[voices] = double(oursNs) / voiceFrames;
+    g_floor[voices] = double(floorNs) / voiceFrames;
     state.counters["ns_per_voice_frame"] = g_ours[voices];
+    state.counters["floor_ns_per_voice_frame"] = g_floor[voices];
 }
 BENCHMARK(BM_Zestrons)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
@@ -192,14 +260,17 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nns per voice-frame      zestrons   SDL2_mixer   ratio\n");
+    // Ratios are ours over the comparison's, both measured in this run.
+    std::printf("\nns per voice-frame      zestrons   SDL2_mixer   ratio      floor   ratio\n");
     for (const auto& [voices, ours] : g_ours) {
         const auto it = g_sdl.find(voices);
+        const double floor = g_floor[voices];
         if (it == g_sdl.end()) {
-            std::printf("%3d voices              %8.2f\n", voices, ours);
+            std::printf("%3d voices              %8.2f   %10s   %5s   %8.2f   %5.2f\n", voices,
+                        ours, "-", "-", floor, ours / floor);
         } else {
-            std::printf("%3d voices              %8.2f   %10.2f   %5.2f\n", voices, ours,
-                        it->second, ours / it->second);
+            std::printf("%3d voices              %8.2f   %10.2f   %5.2f   %8.2f   %5.2f\n", voices,
+                        ours, it->second, ours / it->second, floor, ours / floor);
         }
     }
 #ifdef ZESTRONS_WITH_SDL_MIXER

@@ -107,20 +107,20 @@ void prefetch_startup_files() {
         p.samples[path] = task.get_future();
         return task;
     };
-    auto sheet = picture(sheet_file);
     auto background = picture(background_file);
+    auto logo = picture(logo_file);
+    auto sheet = picture(sheet_file);
     std::vector<std::packaged_task<std::shared_ptr<TAudioSample>()>> sounds;
     for (const SoundFile& f : effect_sounds) sounds.push_back(sample(f.path));
     sounds.push_back(sample(title_music_file));
-    auto logo = picture(logo_file);
-    // In the order start-up needs them.
+    // In the order start-up needs them: the first logo frame shows the first two.
     p.worker = std::async(std::launch::async,
-                          [sheet = std::move(sheet), background = std::move(background),
-                           sounds = std::move(sounds), logo = std::move(logo)]() mutable {
-                              sheet();
+                          [background = std::move(background), logo = std::move(logo),
+                           sheet = std::move(sheet), sounds = std::move(sounds)]() mutable {
                               background();
-                              for (auto& sound : sounds) sound();
                               logo();
+                              sheet();
+                              for (auto& sound : sounds) sound();
                           });
 }
 
@@ -174,6 +174,11 @@ void create_sheet_images() {
     AutoMidHandle(0);
 }
 
+void load_background() {
+    bg_img = load_embedded_image(background_file);
+    if (bg_img) MidHandleImage(bg_img);
+}
+
 void load_resources() {
     sheet_pixmap = embedded_pixmap(sheet_file);
     if (!sheet_pixmap) report_embedded(sheet_file);
@@ -198,8 +203,7 @@ void load_resources() {
     if (!game_font) report_embedded(font_file);
     SetImageFont(game_font);
 
-    bg_img = load_embedded_image(background_file);
-    if (bg_img) MidHandleImage(bg_img);
+    if (!bg_img) load_background();
 
     for (const auto& s : effect_sounds) *s.sound = load_sound(s.path, s.flags);
 }

@@ -13,7 +13,7 @@ function plain(f) { sub(/\(.*$/, "", f); sub(/^zestrons::/, "", f); return f }
     inner = ""; outer = ""
     for (i = n; i >= 1; i--) if (frames[i] ~ /zestrons::/) { inner = plain(frames[i]); break }
     for (i = 1; i <= n; i++) {
-        if (frames[i] ~ /zestrons::/ && frames[i] !~ /^zestrons::(game_startup|show_logo)\(/ &&
+        if (frames[i] ~ /zestrons::/ && frames[i] !~ /^zestrons::(game_startup|game_load|start_behind_logo|show_logo)\(/ &&
             frames[i] !~ /^main$/) { outer = plain(frames[i]); break }
     }
     key = inner == "" ? "(none of ours: Mesa, LLVM, SDL, X, C and C++ runtimes)" : \

@@ -83,6 +83,13 @@ std::shared_ptr<TPixmap> embedded_pixmap(const std::string& name) {
     return LoadPixmap(embedded_url(name));
 }
 
+// A picture without alpha, masked with black as a masked image's SetPixmap would mask it:
+// done by the read-ahead, the first logo frame does not wait for it.
+std::shared_ptr<TPixmap> masked_with_black(std::shared_ptr<TPixmap> pixmap) {
+    if (!pixmap || FormatHasAlpha(pixmap->format)) return pixmap;
+    return MaskPixmap(pixmap, 0, 0, 0);
+}
+
 }  // namespace
 
 void prefetch_startup_files() {
@@ -107,7 +114,10 @@ void prefetch_startup_files() {
         p.samples[path] = task.get_future();
         return task;
     };
-    auto background = picture(background_file);
+    // The background is drawn as a masked image: it is handed over masked already.
+    std::packaged_task<std::shared_ptr<TPixmap>()> background(
+        [] { return masked_with_black(LoadPixmap(embedded_url(background_file))); });
+    p.pictures[background_file] = background.get_future();
     auto logo = picture(logo_file);
     auto sheet = picture(sheet_file);
     std::vector<std::packaged_task<std::shared_ptr<TAudioSample>()>> sounds;
@@ -176,6 +186,12 @@ void create_sheet_images() {
 
 void load_background() {
     bg_img = load_embedded_image(background_file);
+    // The read-ahead masks the picture with black; with another mask colour or unmasked
+    // images in force, the picture is read again as it is.
+    int r = 0, g = 0, b = 0;
+    GetMaskColor(r, g, b);
+    if (bg_img && (!(bg_img->flags & IMG_MASKED) || r != 0 || g != 0 || b != 0))
+        bg_img = LoadImage(embedded_url(background_file));
     if (bg_img) MidHandleImage(bg_img);
 }
 

@@ -192,7 +192,11 @@ void load_background() {
     GetMaskColor(r, g, b);
     if (bg_img && (!(bg_img->flags & IMG_MASKED) || r != 0 || g != 0 || b != 0))
         bg_img = LoadImage(embedded_url(background_file));
-    if (bg_img) MidHandleImage(bg_img);
+    if (!bg_img) return;
+    MidHandleImage(bg_img);
+    // Its pixels (4.7 MB) live in the texture; the picture is decoded again only when the
+    // display is reopened.
+    bg_img->pixmap_source = [] { return LoadPixmap(embedded_url(background_file)); };
 }
 
 void load_resources() {

@@ -56,7 +56,7 @@ void handle_suspension() {
 
 }  // namespace
 
-bool game_startup(const GameOptions& options) {
+bool game_open(const GameOptions& options) {
     frame_count = 0;
     last_burger_count = 0;
     last_particle_count = 0;
@@ -90,10 +90,32 @@ bool game_startup(const GameOptions& options) {
     music_chan = AllocChannel();
     SeedRnd(options.fixed_seed ? options.seed : Millisecs());
     HideMouse();
+    return true;
+}
+
+void game_load() {
     load_resources();
     load_best_score();
     play_music(4);
+}
+
+bool game_startup(const GameOptions& options) {
+    if (!game_open(options)) return false;
+    game_load();
     return true;
+}
+
+void start_behind_logo() {
+    // The logo screen shows only the background and the logo: its first frame goes up as soon
+    // as those two are loaded, and the rest of the start-up (the sprite sheet, the font, the
+    // sounds, the best score and the title music) follows right after that frame.
+    load_background();
+    logo_begin();
+    bool more = logo_frame();
+    game_load();
+    while (more && logo_frame()) {
+    }
+    logo_end();
 }
 
 void logo_begin() {

@@ -23,6 +23,14 @@ struct GameOptions {
 
 // Start-up up to the logo screen. False when the display cannot be opened.
 bool game_startup(const GameOptions& options);
+// game_startup in two steps: game_open up to the display, the lists and the empty sprites
+// (false when the display cannot be opened), then game_load for the pictures, the font, the
+// sounds, the best score and the title music.
+bool game_open(const GameOptions& options);
+void game_load();
+// The program's way through the start-up after game_open: the logo screen, with game_load
+// run right after its first frame is shown.
+void start_behind_logo();
 
 // The logo screen, one frame at a time: logo_begin, then logo_frame until it returns false,
 // then logo_end. show_logo runs the whole screen.

@@ -89,11 +89,11 @@ int main(int argc, char** argv) {
     options.watch_signals = true;
 
     try {
-        if (!zestrons::game_startup(options)) {
+        if (!zestrons::game_open(options)) {
             zestrons::Warn("no display: cannot open a 1024 x 768 OpenGL display");
             return 1;
         }
-        zestrons::show_logo();
+        zestrons::start_behind_logo();
         if (zestrons::terminate_requested == 0) {
             zestrons::game_enter_loop();
             while (zestrons::game_frame()) {

@@ -83,6 +83,13 @@ std::shared_ptr<TPixmap> embedded_pixmap(const std::string& name) {
     return LoadPixmap(embedded_url(name));
 }
 
+// A picture without alpha, masked with black as a masked image's SetPixmap would mask it:
+// done by the read-ahead, the first logo frame does not wait for it.
+std::shared_ptr<TPixmap> masked_with_black(std::shared_ptr<TPixmap> pixmap) {
+    if (!pixmap || FormatHasAlpha(pixmap->format)) return pixmap;
+    return MaskPixmap(pixmap, 0, 0, 0);
+}
+
 }  // namespace
 
 void prefetch_startup_files() {
@@ -107,20 +114,23 @@ void prefetch_startup_files() {
         p.samples[path] = task.get_future();
         return task;
     };
+    // The background is drawn as a masked image: it is handed over masked already.
+    std::packaged_task<std::shared_ptr<TPixmap>()> background(
+        [] { return masked_with_black(LoadPixmap(embedded_url(background_file))); });
+    p.pictures[background_file] = background.get_future();
+    auto logo = picture(logo_file);
     auto sheet = picture(sheet_file);
-    auto background = picture(background_file);
     std::vector<std::packaged_task<std::shared_ptr<TAudioSample>()>> sounds;
     for (const SoundFile& f : effect_sounds) sounds.push_back(sample(f.path));
     sounds.push_back(sample(title_music_file));
-    auto logo = picture(logo_file);
-    // In the order start-up needs them.
+    // In the order start-up needs them: the first logo frame shows the first two.
     p.worker = std::async(std::launch::async,
-                          [sheet = std::move(sheet), background = std::move(background),
-                           sounds = std::move(sounds), logo = std::move(logo)]() mutable {
-                              sheet();
+                          [background = std::move(background), logo = std::move(logo),
+                           sheet = std::move(sheet), sounds = std::move(sounds)]() mutable {
                               background();
-                              for (auto& sound : sounds) sound();
                               logo();
+                              sheet();
+                              for (auto& sound : sounds) sound();
                           });
 }
 
@@ -174,6 +184,21 @@ void create_sheet_images() {
     AutoMidHandle(0);
 }
 
+void load_background() {
+    bg_img = load_embedded_image(background_file);
+    // The read-ahead masks the picture with black; with another mask colour or unmasked
+    // images in force, the picture is read again as it is.
+    int r = 0, g = 0, b = 0;
+    GetMaskColor(r, g, b);
+    if (bg_img && (!(bg_img->flags & IMG_MASKED) || r != 0 || g != 0 || b != 0))
+        bg_img = LoadImage(embedded_url(background_file));
+    if (!bg_img) return;
+    MidHandleImage(bg_img);
+    // Its pixels (4.7 MB) live in the texture; the picture is decoded again only when the
+    // display is reopened.
+    bg_img->pixmap_source = [] { return LoadPixmap(embedded_url(background_file)); };
+}
+
 void load_resources() {
     sheet_pixmap = embedded_pixmap(sheet_file);
     if (!sheet_pixmap) report_embedded(sheet_file);
@@ -198,8 +223,7 @@ void load_resources() {
     if (!game_font) report_embedded(font_file);
     SetImageFont(game_font);
 
-    bg_img = load_embedded_image(background_file);
-    if (bg_img) MidHandleImage(bg_img);
+    if (!bg_img) load_background();
 
     for (const auto& s : effect_sounds) *s.sound = load_sound(s.path, s.flags);
 }

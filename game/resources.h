@@ -24,8 +24,11 @@ void finish_prefetch();
 
 // Creates the twelve empty sprite images, mid-handled, in the cut table's order.
 void create_sheet_images();
-// Cuts the sprite sheet into them, loads the font, the background and the effect sounds.
+// Cuts the sprite sheet into them, loads the font, the background (unless load_background
+// has) and the effect sounds.
 void load_resources();
+// Loads the background picture, mid-handled.
+void load_background();
 
 // LoadSound that names a file it cannot load on stderr, once per file.
 std::shared_ptr<TSound> load_sound(const std::string& path, int flags);

@@ -44,15 +44,24 @@ std::shared_ptr<TImageFrame> TImage::Frame(int index) {
         frames[index] = nullptr;
         frames[index] = driver->CreateFrameFromPixmap(Lock(index, 1, 0), flags);
         seqs[index] = frames[index] ? seq : 0;
+        // The texture holds the pixels now; the source gives them again when needed.
+        if (frames[index] && pixmap_source && FrameCount() == 1) pixmaps[index] = nullptr;
     }
     return frames[index];
 }
 
 std::shared_ptr<TPixmap> TImage::Lock(int index, int /*read*/, int write) {
     CheckFrameIndex(*this, index);
+    if (!pixmaps[index] && pixmap_source && FrameCount() == 1) {
+        auto pixmap = pixmap_source();
+        if (pixmap && (flags & IMG_MASKED) && !FormatHasAlpha(pixmap->format))
+            pixmap = MaskPixmap(pixmap, mask_r, mask_g, mask_b);
+        pixmaps[index] = std::move(pixmap);
+    }
     if (write) {
         frames[index] = nullptr;
         seqs[index] = 0;
+        pixmap_source = nullptr;
     }
     if (!pixmaps[index]) {
         // Cleared to transparent black: a frame never filled draws nothing and hits nothing,
@@ -68,6 +77,7 @@ void TImage::SetPixmap(int index, std::shared_ptr<TPixmap> pixmap) {
     if (pixmap && (flags & IMG_MASKED) && !FormatHasAlpha(pixmap->format)) {
         pixmap = MaskPixmap(pixmap, mask_r, mask_g, mask_b);
     }
+    pixmap_source = nullptr;
     pixmaps[index] = std::move(pixmap);
     frames[index] = nullptr;
     seqs[index] = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ class TImage {
     std::vector<std::shared_ptr<TPixmap>> pixmaps;
     std::vector<std::shared_ptr<TImageFrame>> frames;
     std::vector<int> seqs;  // GraphicsSeq under which each driver frame was made; 0 = none
+    // Where the pixmap of a one-frame image can be read again (a picture that never changes),
+    // or empty. With it, the pixmap is let go once the driver frame is made (the texture holds
+    // the pixels) and read again, masked as SetPixmap masks, when Lock needs it. SetPixmap and
+    // a writing Lock end it: the image's own pixmap is kept from then on.
+    std::function<std::shared_ptr<TPixmap>()> pixmap_source;
 
     int FrameCount() const { return static_cast<int>(pixmaps.size()); }
 

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         {"  a bare flip loop, no game", "pacing-display-144", "fps", "pacing-floor", "fps", "fps",
          "(reported)", nullptr},
         {"Start-up: exec to first logo frame (wall)", "startup-game", "startup_ms", "startup-floor",
-         "startup_ms", "ms", "<= 1.5x floor", [](double o, double c) { return o <= 1.5 * c; }},
+         "startup_ms", "ms", "<= 1.1x floor", [](double o, double c) { return o <= 1.1 * c; }},
         {"  CPU time of all threads until then", "startup-game", "cpu_ms", "startup-floor",
          "cpu_ms", "ms", "(reported)", nullptr},
         {"Rendering: heaviest game frame vs SDL_Renderer", "replay", "scene_ours_ms", "replay",
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
          "ms", "< 1 ms (aim 0.5)", [](double o, double) { return o < 1; }},
         {"  99th percentile frame", "game", "level8_p99_ms", "", "", "ms", "(reported)", nullptr},
         {"Memory: peak RSS of a bot game vs floor", "memory-game", "peak_rss_mb", "startup-floor",
-         "peak_rss_mb", "MB", "< 60 MB more", [](double o, double c) { return o - c < 60; },
+         "peak_rss_mb", "MB", "< 40 MB more", [](double o, double c) { return o - c < 40; },
          "diff"},
     };
 

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "audio/Sound.h"
+#include "game/globals.h"
+#include "graphics/Image.h"
+#include "graphics/Pixmap.h"
 #include "platform/EmbeddedFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -31,7 +35,7 @@ void ReadAheadThenChangeDirectory() {
         if (entry.path().extension() == ".wav")
             fs::create_symlink(entry.path(), game / "data" / entry.path().filename());
     }
-    // The sprite sheet is decoded first, as in the program.
+    // The sprite sheet is decoded before the sounds, as in the program.
     static std::vector<uint8_t> sheet;
     std::ifstream in(ZESTRONS_BINARY_DIR "/assets/burger_sf1.png", std::ios::binary);
     sheet.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -53,6 +57,49 @@ void ReadAheadThenChangeDirectory() {
 TEST(StartupReadAhead, KeepsTheDirectoryItStartedIn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ReadAheadThenChangeDirectory(), ::testing::ExitedWithCode(0), "");
+}
+
+// The background comes from the read-ahead masked already: the image has the pixels, the
+// format and the flags of the picture loaded and masked on the main thread. Exits with the
+// number of differences; `mask_red` is the mask colour in force when it is loaded.
+void ReadAheadBackgroundIsThePictureMasked(int mask_red) {
+    static std::vector<uint8_t> background;
+    std::ifstream in(ZESTRONS_BINARY_DIR "/assets/burger_bg.png", std::ios::binary);
+    background.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    AddEmbeddedFile(background_file, background.data(), background.size());
+
+    prefetch_startup_files();
+    AutoImageFlags(IMG_MASKED | IMG_DYNAMIC);
+    SetMaskColor(mask_red, 0, 0);
+    load_background();
+    finish_prefetch();
+    auto expected = LoadImage(std::string("incbin::") + background_file);
+    if (!bg_img || !expected) _exit(100);
+    int differences = 0;
+    if (bg_img->flags != expected->flags) differences++;
+    if (bg_img->handle_x != expected->width * 0.5f) differences++;
+    auto got = bg_img->pixmaps[0];
+    auto want = expected->pixmaps[0];
+    if (got->format != want->format || got->width != want->width || got->height != want->height) {
+        _exit(differences + 50);
+    }
+    for (int y = 0; y < want->height; y++) {
+        if (std::memcmp(got->PixelPtr(0, y), want->PixelPtr(0, y),
+                        static_cast<size_t>(want->width) * 4) != 0) {
+            differences++;
+        }
+    }
+    _exit(differences);
+}
+
+TEST(StartupReadAhead, HandsTheBackgroundOverMaskedAsTheImageWouldMaskIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Masked with black by the read-ahead, or read again under another mask colour.
+    for (int mask_red : {0, 255}) {
+        SCOPED_TRACE(mask_red);
+        EXPECT_EXIT(ReadAheadBackgroundIsThePictureMasked(mask_red), ::testing::ExitedWithCode(0),
+                    "");
+    }
 }
 
 }  // namespace

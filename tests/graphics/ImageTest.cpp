@@ -138,6 +138,50 @@ TEST_F(ImageTest, FramesAreMadeOnceAndRebuiltWhenTheDisplayIsReopened) {
     EXPECT_EQ(driver->FramesMade(), 3);
 }
 
+TEST_F(ImageTest, AnImageWithAPixmapSourceLetsThePixmapGoOnceItsFrameIsMade) {
+    AutoImageFlags(9);
+    int reads = 0;
+    auto picture = [&reads] {
+        reads++;
+        auto p = Solid(4, 4, kBlack, PIX_RGB888);
+        p->WritePixel(1, 1, kRed);
+        return p;
+    };
+    auto image = LoadImage(picture(), -1);
+    auto masked = image->pixmaps[0];
+    image->pixmap_source = picture;
+    ASSERT_TRUE(image->Frame(0));
+    EXPECT_FALSE(image->pixmaps[0]);
+    EXPECT_EQ(reads, 1);
+
+    // Read again, masked with the image's mask colour: the pixels it had before.
+    auto again = LockImage(image, 0, 1, 0);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(again->format, masked->format);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(again, x, y), Pixel(masked, x, y));
+    EXPECT_TRUE(image->frames[0]);
+
+    // Rebuilt from the source after the display is reopened, and let go again.
+    EndGraphics();
+    ASSERT_TRUE(Graphics(1024, 768, 0, 0, 0));
+    image->pixmaps[0] = nullptr;
+    DrawImage(image, 0, 0);
+    EXPECT_EQ(reads, 3);
+    EXPECT_FALSE(image->pixmaps[0]);
+    EXPECT_EQ(RecordsOf(DrawKind::Image).size(), 1u);
+
+    // A writing lock keeps the image's own pixmap from then on, and so does SetPixmap.
+    auto written = LockImage(image, 0, 1, 1);
+    ASSERT_TRUE(image->Frame(0));
+    EXPECT_EQ(image->pixmaps[0], written);
+    image->pixmap_source = picture;
+    image->SetPixmap(0, Solid(4, 4, kRed));
+    ASSERT_TRUE(image->Frame(0));
+    EXPECT_TRUE(image->pixmaps[0]);
+    EXPECT_EQ(reads, 4);
+}
+
 TEST_F(ImageTest, LockMakesAMissingPixmapAndBadIndicesAreRefused) {
     auto image = CreateImage(5, 3, 2, 0);
     auto p = LockImage(image, 1);

@@ -24,9 +24,10 @@
 // "first_frame_ns"; at the end of play "frames", "seconds" and "fps" of the play window, with
 // "median_ms", "p99_ms" and "max_ms" of its frame intervals when kept, and "steady_fps", the
 // rate over the intervals of at most 25 ms (those the machine did not hold up), and
-// "cpu_percent", the CPU time of the whole process (every thread) per second of the play window
-// in percent of one core; then "peak_rss_kb" (VmHWM) and the resident memory by mapping at that
-// moment ("rss_kb <kB> <mapping>").
+// "cpu_percent" and "cpu_ms_per_frame", the CPU time of the whole process (every thread) per
+// second of the play window in percent of one core and per frame presented in it; then
+// "peak_rss_kb" (VmHWM) and the resident memory by mapping at that moment ("rss_kb <kB>
+// <mapping>").
 #include <GL/gl.h>
 #include <SDL.h>
 #include <dlfcn.h>
@@ -290,6 +291,7 @@ void Hook::Finish(int64_t now) {
     const double cpuMs = zestrons::bench::ProcessCpuMs() - playCpuMs;
     out << "frames " << playFrames << "\nseconds " << seconds << "\nfps "
         << static_cast<double>(playFrames) / seconds << "\ncpu_percent " << cpuMs / seconds / 10
+        << "\ncpu_ms_per_frame " << (playFrames > 0 ? cpuMs / static_cast<double>(playFrames) : 0)
         << "\n";
     if (!intervals.empty()) {
         using namespace zestrons::bench;

@@ -15,14 +15,19 @@
 //                                frame (left control to leave the logo, start games and fire,
 //                                arrows to steer and thrust, left alt to trigger); after the
 //                                given seconds of play the window is asked to close
+//   ZESTRONS_BENCH_TITLE=1       with ZESTRONS_BENCH_PLAY: only leave the logo (one tap of left
+//                                control), then stay on the title screen for the timed window
 //   ZESTRONS_BENCH_SEED=n        the player's random choices
 //   ZESTRONS_BENCH_INTERVALS=1   keep the play window's frame intervals for their percentiles
 //
 // Timestamps are CLOCK_MONOTONIC nanoseconds, comparable between processes. The report gets
 // "first_frame_ns"; at the end of play "frames", "seconds" and "fps" of the play window, with
 // "median_ms", "p99_ms" and "max_ms" of its frame intervals when kept, and "steady_fps", the
-// rate over the intervals of at most 25 ms (those the machine did not hold up); then "peak_rss_kb"
-// (VmHWM) and the resident memory by mapping at that moment ("rss_kb <kB> <mapping>").
+// rate over the intervals of at most 25 ms (those the machine did not hold up), and
+// "cpu_percent" and "cpu_ms_per_frame", the CPU time of the whole process (every thread) per
+// second of the play window in percent of one core and per frame presented in it; then
+// "peak_rss_kb" (VmHWM) and the resident memory by mapping at that moment ("rss_kb <kB>
+// <mapping>").
 #include <GL/gl.h>
 #include <SDL.h>
 #include <dlfcn.h>
@@ -99,11 +104,16 @@ void ReportMemory(bool byMapping);
 // The blind player: a small fixed generator, so a seed gives the same key presses.
 class Player {
   public:
-    explicit Player(uint32_t seed) : _state(seed ? seed : 1) {}
+    Player(uint32_t seed, bool titleOnly) : _state(seed ? seed : 1), _titleOnly(titleOnly) {}
 
     // Input for the frame about to start; `frame` counts presented frames from the first.
     void Frame(SDL_Window* window, long frame) {
         _window = SDL_GetWindowID(window);
+        if (_titleOnly) {
+            if (frame == 0) Key(SDL_SCANCODE_LCTRL, true);
+            if (frame == 2) Key(SDL_SCANCODE_LCTRL, false);
+            return;
+        }
         // Left control: leaves the logo and the title, fires; a tap every 4 frames.
         if (frame % 4 == 0) Key(SDL_SCANCODE_LCTRL, true);
         if (frame % 4 == 2) Key(SDL_SCANCODE_LCTRL, false);
@@ -141,6 +151,7 @@ class Player {
     }
 
     uint32_t _state;
+    bool _titleOnly;
     Uint32 _window = 0;
     std::map<int, bool> _held;
 };
@@ -156,6 +167,7 @@ struct Hook {
     long swaps = 0;
     long firstFrame = -1;   // swap number of the first frame showing anything
     int64_t playStart = 0;  // when the play window began (0: not yet)
+    double playCpuMs = 0;   // the process's CPU time then
     int64_t lastFlip = 0;
     long playFrames = 0;
     bool keepIntervals = false;
@@ -175,7 +187,8 @@ struct Hook {
         if (keepIntervals) intervals.reserve(static_cast<size_t>(playSeconds * 250) + 16);
         if (playSeconds > 0) {
             const char* seed = Env("ZESTRONS_BENCH_SEED");
-            player = std::make_unique<Player>(seed ? std::strtoul(seed, nullptr, 10) : 1);
+            player = std::make_unique<Player>(seed ? std::strtoul(seed, nullptr, 10) : 1,
+                                              Env("ZESTRONS_BENCH_TITLE") != nullptr);
         }
         origin = NowNs();
     }
@@ -203,7 +216,10 @@ struct Hook {
         if (!player || firstFrame < 0) return;
         const long frame = swaps - firstFrame;
         // The logo and the title take a few left-control taps; play is timed from 2 s on.
-        if (frame == 120) playStart = lastFlip = now;
+        if (frame == 120) {
+            playStart = lastFlip = now;
+            playCpuMs = zestrons::bench::ProcessCpuMs();
+        }
         if (playStart > 0 && !quitSent) {
             if (now != playStart) {
                 ++playFrames;
@@ -272,8 +288,11 @@ void ReportMemory(bool byMapping) {
 void Hook::Finish(int64_t now) {
     std::ostringstream out;
     const double seconds = static_cast<double>(now - playStart) / 1e9;
+    const double cpuMs = zestrons::bench::ProcessCpuMs() - playCpuMs;
     out << "frames " << playFrames << "\nseconds " << seconds << "\nfps "
-        << static_cast<double>(playFrames) / seconds << "\n";
+        << static_cast<double>(playFrames) / seconds << "\ncpu_percent " << cpuMs / seconds / 10
+        << "\ncpu_ms_per_frame " << (playFrames > 0 ? cpuMs / static_cast<double>(playFrames) : 0)
+        << "\n";
     if (!intervals.empty()) {
         using namespace zestrons::bench;
         out << "median_ms " << Median(intervals) << "\np99_ms " << Percentile(intervals, 0.99)

@@ -152,6 +152,23 @@ int main(int argc, char** argv) {
         {"Memory: peak RSS of a bot game vs floor", "memory-game", "peak_rss_mb", "startup-floor",
          "peak_rss_mb", "MB", "< 40 MB more", [](double o, double c) { return o - c < 40; },
          "diff"},
+        // The same game full screen on two displays: the field scaled to 1440 x 1080 with bars
+        // against the field being the whole screen. CPU time of all threads per frame (at 60 fps
+        // on both, the ratio of CPU per second), and per second in percent of a core.
+        {"Full screen 1920x1080 vs 1024x768: CPU, title", "fullscreen",
+         "title_1920_cpu_ms_per_frame", "fullscreen", "title_1024_cpu_ms_per_frame", "ms",
+         "<= 1.6x", [](double o, double c) { return o <= 1.6 * c; }, "ratio", "title_ratio"},
+        {"  CPU per second, percent of a core", "fullscreen", "title_1920_cpu_percent",
+         "fullscreen", "title_1024_cpu_percent", "%", "(reported)", nullptr},
+        {"  frames per second", "fullscreen", "title_1920_fps", "fullscreen", "title_1024_fps",
+         "fps", "(reported)", nullptr},
+        {"Full screen 1920x1080 vs 1024x768: CPU, play", "fullscreen", "play_1920_cpu_ms_per_frame",
+         "fullscreen", "play_1024_cpu_ms_per_frame", "ms", "<= 1.6x",
+         [](double o, double c) { return o <= 1.6 * c; }, "ratio", "play_ratio"},
+        {"  CPU per second, percent of a core", "fullscreen", "play_1920_cpu_percent", "fullscreen",
+         "play_1024_cpu_percent", "%", "(reported)", nullptr},
+        {"  frames per second", "fullscreen", "play_1920_fps", "fullscreen", "play_1024_fps", "fps",
+         "(reported)", nullptr},
     };
 
     std::printf("%-52s %14s %14s %9s  %-17s %s\n", "Figure", "Ours", "Comparison", "Ratio", "Goal",

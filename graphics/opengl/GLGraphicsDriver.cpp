@@ -27,7 +27,8 @@ struct GLContextRecord {
     int flags = 0;
     std::unique_ptr<GLWindow> window;
     GLuint frameBuffer = 0;
-    GLuint colorBuffer = 0;
+    GLuint colorTexture = 0;
+    GLint filter = GL_LINEAR;  // the frame's filter when shown
     GLuint depthBuffer = 0;
     int interval = -1;  // swap interval last set, -1 before the first flip
     bool frameBufferRefused = false;
@@ -55,7 +56,7 @@ struct FrameBufferApi {
     PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
     PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
 };
 
 FrameBufferApi& Fbo() {
@@ -89,9 +90,7 @@ const FrameBufferApi& LoadFrameBufferApi() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     bool core = (version && std::atoi(version) >= 3) || HasExtension("GL_ARB_framebuffer_object");
     const char* s = core ? "" : "EXT";
-    if (!core &&
-        !(HasExtension("GL_EXT_framebuffer_object") && HasExtension("GL_EXT_framebuffer_blit")))
-        return api;
+    if (!core && !HasExtension("GL_EXT_framebuffer_object")) return api;
     auto name = [&](const char* base) { return std::string(base) + s; };
     api.available = Load(api.GenFramebuffers, name("glGenFramebuffers").c_str()) &&
                     Load(api.DeleteFramebuffers, name("glDeleteFramebuffers").c_str()) &&
@@ -102,7 +101,7 @@ const FrameBufferApi& LoadFrameBufferApi() {
                     Load(api.DeleteRenderbuffers, name("glDeleteRenderbuffers").c_str()) &&
                     Load(api.BindRenderbuffer, name("glBindRenderbuffer").c_str()) &&
                     Load(api.RenderbufferStorage, name("glRenderbufferStorage").c_str()) &&
-                    Load(api.BlitFramebuffer, name("glBlitFramebuffer").c_str());
+                    Load(api.FramebufferTexture2D, name("glFramebufferTexture2D").c_str());
     return api;
 }
 
@@ -113,9 +112,9 @@ void DeleteFrameBuffer(GLContextRecord& r) {
         api.BindFramebuffer(GL_FRAMEBUFFER, 0);
         api.DeleteFramebuffers(1, &r.frameBuffer);
     }
-    if (r.colorBuffer) api.DeleteRenderbuffers(1, &r.colorBuffer);
+    if (r.colorTexture) glDeleteTextures(1, &r.colorTexture);
     if (r.depthBuffer) api.DeleteRenderbuffers(1, &r.depthBuffer);
-    r.frameBuffer = r.colorBuffer = r.depthBuffer = 0;
+    r.frameBuffer = r.colorTexture = r.depthBuffer = 0;
 }
 
 // Makes the offscreen buffer of exactly the record's size in its (current) context and
@@ -129,11 +128,22 @@ bool CreateFrameBufferOf(GLContextRecord& r, GLenum colorFormat) {
     }
     api.GenFramebuffers(1, &r.frameBuffer);
     api.BindFramebuffer(GL_FRAMEBUFFER, r.frameBuffer);
-    api.GenRenderbuffers(1, &r.colorBuffer);
-    api.BindRenderbuffer(GL_RENDERBUFFER, r.colorBuffer);
-    api.RenderbufferStorage(GL_RENDERBUFFER, colorFormat, r.width, r.height);
-    api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                r.colorBuffer);
+    // A texture, so that the frame can be shown by drawing it (the texture binding of the
+    // renderer is put back).
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &r.colorTexture);
+    r.filter = GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, r.colorTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colorFormat), r.width, r.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.colorTexture,
+                             0);
     if (r.flags & (GFX_DEPTHBUFFER | GFX_STENCILBUFFER)) {
         api.GenRenderbuffers(1, &r.depthBuffer);
         api.BindRenderbuffer(GL_RENDERBUFFER, r.depthBuffer);
@@ -178,17 +188,18 @@ void SwitchToFrameBuffer(GLContextRecord& r) {
 }
 
 // Shows the offscreen frame in the window, scaled to fit with its aspect kept and black
-// bars around it, then swaps. The drawing state the renderer set up is left as it was.
+// bars around it, then swaps. The frame is drawn as one filtered quad rather than copied with
+// a framebuffer blit: a software renderer blits through a more general (and dearer) path.
+// The drawing state the renderer set up is left as it was.
 void Present(GLContextRecord& r) {
     if (r.frameBuffer) {
         const FrameBufferApi& api = Fbo();
         int drawW = 0, drawH = 0;
         r.window->DrawableSize(drawW, drawH);
         Letterbox box = FitLetterbox(drawW, drawH, r.width, r.height);
-        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        api.BindFramebuffer(GL_FRAMEBUFFER, 0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        api.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameBuffer);
-        api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         int y0 = drawH - box.y - box.height;  // GL rows count from the bottom
         // Black bars: only the parts of the window the frame does not cover are cleared.
         glClearColor(0, 0, 0, 1);
@@ -204,10 +215,40 @@ void Present(GLContextRecord& r) {
         }
         glDisable(GL_SCISSOR_TEST);
         if (box.width > 0 && box.height > 0) {
+            for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST,
+                               GL_CULL_FACE, GL_LIGHTING, GL_FOG, GL_COLOR_LOGIC_OP})
+                glDisable(cap);
+            glViewport(box.x, y0, box.width, box.height);
+            for (GLenum stack : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+                glMatrixMode(stack);
+                glPushMatrix();
+                glLoadIdentity();
+            }
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, r.colorTexture);
+            // Scaled exactly 1:1 the frame is fetched pixel for pixel, as a copy would be.
             bool exact = box.width == r.width && box.height == r.height;
-            api.BlitFramebuffer(0, 0, r.width, r.height, box.x, y0, box.x + box.width,
-                                y0 + box.height, GL_COLOR_BUFFER_BIT,
-                                exact ? GL_NEAREST : GL_LINEAR);
+            GLint filter = exact ? GL_NEAREST : GL_LINEAR;
+            if (filter != r.filter) {
+                r.filter = filter;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            }
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2f(-1, -1);
+            glTexCoord2f(1, 0);
+            glVertex2f(1, -1);
+            glTexCoord2f(1, 1);
+            glVertex2f(1, 1);
+            glTexCoord2f(0, 1);
+            glVertex2f(-1, 1);
+            glEnd();
+            for (GLenum stack : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+                glMatrixMode(stack);
+                glPopMatrix();
+            }
         }
         // Rebind before restoring: the saved draw buffer belongs to the offscreen buffer.
         api.BindFramebuffer(GL_FRAMEBUFFER, r.frameBuffer);

@@ -48,20 +48,15 @@ void ApplyBlend(int blend) {
             glEnable(GL_ALPHA_TEST);
             glAlphaFunc(GL_GEQUAL, 0.5f);
             break;
-        // Under these two blends a fragment of alpha 0 leaves its pixel exactly as it was;
-        // discarding such fragments spares the blending of wholly transparent blocks (the
-        // corners of round sprites), the picture staying the same.
         case BLEND_ALPHA:
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(GL_GREATER, 0.0f);
+            glDisable(GL_ALPHA_TEST);
             break;
         case BLEND_LIGHT:
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(GL_GREATER, 0.0f);
+            glDisable(GL_ALPHA_TEST);
             break;
         case BLEND_SHADE:
             glEnable(GL_BLEND);

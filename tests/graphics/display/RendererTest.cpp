@@ -642,9 +642,9 @@ TEST_F(RendererTest, BatchedQuadsMatchImmediateQuads) {
     EXPECT_FALSE(Near(At(batched, 37, 42), {0, 0, 0}, 0));
 }
 
-// Alpha and light blending skip fragments of alpha 0, and alpha blending at full alpha of a
-// texture whose texels are all clear or opaque (or of a flat rectangle) draws without blending:
-// over a patterned background, the very picture of plain blending without any of that.
+// Alpha blending at full alpha of a texture whose texels are all clear or opaque (or of a flat
+// rectangle) draws without blending: over a patterned background, the very picture of plain
+// blending, also beside soft textures, lower alphas and light blending.
 TEST_F(RendererTest, BlendShortcutsDrawThePictureOfPlainBlending) {
     auto binary = CreatePixmap(19, 15, PIX_RGBA8888);
     auto soft = CreatePixmap(19, 15, PIX_RGBA8888);

@@ -3,6 +3,7 @@
 // angle, then N rotated, scaled, alpha-blended 64 x 64 sprites from 8 textures.
 //
 //   render_bench [--frames F] [--rounds R] [--sprites N,N,...] [--reorder 0|1]
+//                [--only ours|sdl]
 //
 // Each round draws every N with our renderer, then with SDL's; the median frame time over the
 // rounds is reported with the ratio ours / SDL, both as wall-clock time and as the CPU time of
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
     int rounds = 3;
     std::vector<int> counts = {100, 500};
     bool reorder = true;
+    std::string only;  // one renderer alone, for profiling; no ratios then
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--frames") {
@@ -265,6 +267,8 @@ int main(int argc, char** argv) {
             counts = ParseCounts(argv[i + 1]);
         } else if (option == "--reorder") {
             reorder = std::atoi(argv[i + 1]) != 0;
+        } else if (option == "--only") {
+            only = argv[i + 1];
         }
     }
     std::string error;
@@ -279,6 +283,11 @@ int main(int argc, char** argv) {
     std::map<int, std::vector<double>> oursWall, oursCpu, sdlWall, sdlCpu;
     for (int round = 0; round < rounds; ++round) {
         for (int n : counts) {
+            if (only == "sdl") {
+                oursWall[n].push_back(0);
+                oursCpu[n].push_back(0);
+                continue;
+            }
             const FrameTime t = RunOurs(n, frames, warmup, reorder);
             if (t.wall < 0) {
                 std::fprintf(stderr, "render_bench: cannot open our display\n");
@@ -288,6 +297,11 @@ int main(int argc, char** argv) {
             oursCpu[n].push_back(t.cpu);
         }
         for (int n : counts) {
+            if (only == "ours") {
+                sdlWall[n].push_back(0);
+                sdlCpu[n].push_back(0);
+                continue;
+            }
             const FrameTime t = RunSdl(n, frames, warmup);
             if (t.wall < 0) {
                 std::fprintf(stderr, "render_bench: SDL_Renderer failed: %s\n", SDL_GetError());

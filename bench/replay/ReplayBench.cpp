@@ -10,8 +10,9 @@
 //    spins; such a stop lands on one round's frame, while a frame that is slow to draw is
 //    slow in every round.
 //
-//   replay_bench RECORDING [--rounds R] [--repeat F]
+//   replay_bench RECORDING [--rounds R] [--repeat F] [--only ours]
 //
+// --only ours leaves SDL_Renderer out (for profiling our renderer; its figures are then 0).
 // Each frame is drawn at the driver level, as the recording driver received it: the drawing
 // state (blend, alpha, colour, matrix) is handed over only where it changes, then the draw.
 // An untimed round comes first and the timed rounds alternate which renderer starts, so that
@@ -266,10 +267,12 @@ int main(int argc, char** argv) {
     }
     int rounds = 3;
     int repeat = 200;
+    bool withSdl = true;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--only") withSdl = std::string(argv[i + 1]) != "ours";
     }
     Recording recording;
     if (!recording.Load(argv[1]) || recording.frames.empty()) {
@@ -313,6 +316,10 @@ int main(int argc, char** argv) {
         return true;
     };
     auto runSdl = [&](FrameTime& scene_time) {
+        if (!withSdl) {
+            scene_time = {0, 0};
+            return true;
+        }
         Sdl sdl(recording);
         const bool open = sdl.Open();
         if (open) scene_time = TimeRepeated(sdl, scene, repeat, 20);

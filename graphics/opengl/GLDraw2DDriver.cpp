@@ -104,9 +104,20 @@ void Flush() {
     g_state.batch.Drain(DrawRun);
 }
 
-// Queues a quad of four transformed corners with texture coordinates.
-void AddQuad(GLuint texture, float x0, float y0, float x1, float y1, float tx, float ty, float u0,
-             float v0, float u1, float v1) {
+// The blend a quad is drawn with: alpha blending at full alpha of something whose alpha is
+// only ever 0 or 1 (a flat colour, a texture of such texels read without filtering) draws
+// the same pixels as the mask or as solid drawing, without reading the pixels beneath.
+int EffectiveBlend(GLuint texture, bool binaryAlpha) {
+    const RendererState& s = g_state;
+    if (s.blend != BLEND_ALPHA || s.color[3] != 255) return s.blend;
+    if (texture == 0) return BLEND_SOLID;
+    return binaryAlpha ? BLEND_MASK : BLEND_ALPHA;
+}
+
+// Queues a quad of four transformed corners with texture coordinates; `binaryAlpha` tells
+// that every texel the quad can show has alpha 0 or 255.
+void AddQuad(GLuint texture, bool binaryAlpha, float x0, float y0, float x1, float y1, float tx,
+             float ty, float u0, float v0, float u1, float v1) {
     RendererState& s = g_state;
     const float ix = s.ix, iy = s.iy, jx = s.jx, jy = s.jy;
     BatchVertex q[4] = {
@@ -116,7 +127,7 @@ void AddQuad(GLuint texture, float x0, float y0, float x1, float y1, float tx, f
         {x0 * ix + y1 * iy + tx, x0 * jx + y1 * jy + ty, u0, v1, {}},
     };
     for (BatchVertex& v : q) std::copy(s.color, s.color + 4, v.rgba);
-    s.batch.Add(BatchKey{texture, s.blend}, q);
+    s.batch.Add(BatchKey{texture, EffectiveBlend(texture, binaryAlpha)}, q);
 }
 
 // Prepares an untextured immediate-mode primitive: earlier quads go first.
@@ -201,6 +212,18 @@ void Upload(int level, const std::shared_ptr<TPixmap>& p) {
                     GL_UNSIGNED_BYTE, rows->pixels);
 }
 
+// Whether every pixel of the w x h top left of an RGBA8888 pixmap has alpha 0 or 255.
+bool BinaryAlpha(const TPixmap& rows, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = rows.PixelPtr(0, y);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t a = p[4 * x + 3];
+            if (a != 0 && a != 255) return false;
+        }
+    }
+    return true;
+}
+
 // A side of `count` texels [first, first + count) of an image, shown over the image's span
 // [from, to) in texels.
 struct SideCut {
@@ -261,7 +284,7 @@ TGLImageFrame::~TGLImageFrame() {
 
 void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty) {
     if (pieces.empty()) {
-        AddQuad(name, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
+        AddQuad(name, binaryAlpha, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
         return;
     }
     // Neighbouring pieces compute their shared edge from the same fraction, so the edge is
@@ -269,8 +292,8 @@ void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float
     auto at = [](float from, float to, float s) { return s == 1 ? to : from + (to - from) * s; };
     for (const Piece& p : pieces) {
         const TGLImageFrame& f = *p.frame;
-        AddQuad(f.name, at(x0, x1, p.s0), at(y0, y1, p.t0), at(x0, x1, p.s1), at(y0, y1, p.t1), tx,
-                ty, f.u0, f.v0, f.u1, f.v1);
+        AddQuad(f.name, f.binaryAlpha, at(x0, x1, p.s0), at(y0, y1, p.t0), at(x0, x1, p.s1),
+                at(y0, y1, p.t1), tx, ty, f.u0, f.v0, f.u1, f.v1);
     }
 }
 
@@ -319,6 +342,9 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
         tex = src->format == PIX_RGBA8888 ? src : src->Convert(PIX_RGBA8888);
     }
 
+    // Filtering and smaller levels blend texels, making alphas in between.
+    const bool binaryAlpha =
+        (flags & (IMG_FILTERED | IMG_MIPMAPPED)) == 0 && BinaryAlpha(*tex, w, h);
     const GLuint texture =
         (flags & IMG_FILTERED)
             ? NewBoundTexture(GL_LINEAR, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
@@ -348,6 +374,7 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
 
     auto frame = std::make_shared<TGLImageFrame>();
     frame->name = texture;
+    frame->binaryAlpha = binaryAlpha;
     frame->seq = GraphicsSeq();
     frame->life = g_life;
     frame->u0 = 0;
@@ -493,7 +520,7 @@ void TGLDraw2DDriver::DrawLine(float x0, float y0, float x1, float y1, float tx,
 }
 
 void TGLDraw2DDriver::DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) {
-    AddQuad(0, x0, y0, x1, y1, tx, ty, 0, 0, 0, 0);
+    AddQuad(0, true, x0, y0, x1, y1, tx, ty, 0, 0, 0, 0);
 }
 
 void TGLDraw2DDriver::DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) {

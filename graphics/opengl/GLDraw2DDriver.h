@@ -22,8 +22,9 @@ class TGLImageFrame : public TImageFrame {
     float u1 = 1;
     float v1 = 1;
     uint32_t name = 0;
-    int seq = 0;        // GraphicsSeq when the frame was made; 0 keeps the texture forever
-    uint32_t life = 0;  // the renderer's shutdowns before the frame was made
+    int seq = 0;               // GraphicsSeq when the frame was made; 0 keeps the texture forever
+    uint32_t life = 0;         // the renderer's shutdowns before the frame was made
+    bool binaryAlpha = false;  // every texel drawn has alpha 0 or 255, read without filtering
 
     // A frame whose texture would be mostly padding is made of pieces instead, each drawn
     // onto its part of the frame, given as fractions of the frame's width and height; such a

@@ -642,6 +642,107 @@ TEST_F(RendererTest, BatchedQuadsMatchImmediateQuads) {
     EXPECT_FALSE(Near(At(batched, 37, 42), {0, 0, 0}, 0));
 }
 
+// Alpha blending at full alpha of a texture whose texels are all clear or opaque (or of a flat
+// rectangle) draws without blending: over a patterned background, the very picture of plain
+// blending, also beside soft textures, lower alphas and light blending.
+TEST_F(RendererTest, BlendShortcutsDrawThePictureOfPlainBlending) {
+    auto binary = CreatePixmap(19, 15, PIX_RGBA8888);
+    auto soft = CreatePixmap(19, 15, PIX_RGBA8888);
+    for (int y = 0; y < 15; ++y) {
+        for (int x = 0; x < 19; ++x) {
+            const uint32_t rgb = static_cast<uint32_t>((x * 13) << 16 | (y * 17) << 8 | 90);
+            binary->WritePixel(x, y, static_cast<int32_t>(((x + y) % 3 ? 0xFF000000u : 0) | rgb));
+            soft->WritePixel(x, y, static_cast<int32_t>(uint32_t((x * y) % 5 * 60) << 24 | rgb));
+        }
+    }
+    auto binaryImage = LoadImage(binary, 0);
+    auto softImage = LoadImage(soft, 0);
+    struct Draw {
+        std::shared_ptr<TImage> image;  // none: a rectangle
+        int blend;
+        float alpha, x, y, rot, scale;
+    };
+    const std::vector<Draw> draws = {
+        {binaryImage, BLEND_ALPHA, 1.0f, 20, 30, 0, 1},
+        {binaryImage, BLEND_ALPHA, 1.0f, 60.3f, 25.7f, 33.0f, 1.7f},
+        {binaryImage, BLEND_ALPHA, 0.6f, 100.1f, 40.2f, -71.0f, 1.3f},
+        {softImage, BLEND_ALPHA, 1.0f, 30.7f, 80.9f, 12.0f, 2.1f},
+        {softImage, BLEND_LIGHT, 0.8f, 90.2f, 90.1f, 57.0f, 1.6f},
+        {binaryImage, BLEND_LIGHT, 1.0f, 140.6f, 70.3f, 0, 2},
+        {nullptr, BLEND_ALPHA, 1.0f, 130.5f, 130.5f, 21.0f, 1},
+        {nullptr, BLEND_ALPHA, 0.0f, 20.0f, 130.0f, 0, 1},
+        {softImage, BLEND_ALPHA, 0.0f, 60.0f, 140.0f, 0, 2},
+    };
+    // A background of every shade, so that a pixel changed where it should not be shows.
+    auto paint = [&] {
+        SetBlend(BLEND_SOLID);
+        SetAlpha(1);
+        for (int y = 0; y < 200; y += 10) {
+            for (int x = 0; x < 200; x += 10) {
+                SetColor(x, y, (x * y) % 256);
+                DrawRect(static_cast<float>(x), static_cast<float>(y), 10, 10);
+            }
+        }
+    };
+    paint();
+    for (const Draw& d : draws) {
+        SetBlend(d.blend);
+        SetAlpha(d.alpha);
+        SetColor(250, 200, 150);
+        SetTransform(d.rot, d.scale, d.scale);
+        if (d.image) {
+            DrawImage(d.image, d.x, d.y);
+        } else {
+            DrawRect(d.x, d.y, 23, 17);
+        }
+    }
+    SetTransform(0, 1, 1);
+    auto drawn = GrabPixmap(0, 0, 200, 200);
+
+    Cls();
+    paint();
+    GrabPixmap(0, 0, 1, 1);  // leaves every earlier draw done
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    for (const Draw& d : draws) {
+        glBlendFunc(GL_SRC_ALPHA, d.blend == BLEND_LIGHT ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        std::shared_ptr<TGLImageFrame> frame;
+        float w = 23, h = 17;
+        if (d.image) {
+            frame = std::dynamic_pointer_cast<TGLImageFrame>(d.image->Frame(0));
+            ASSERT_TRUE(frame);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, frame->name);
+            w = 19;
+            h = 15;
+        } else {
+            glDisable(GL_TEXTURE_2D);
+        }
+        SetTransform(d.rot, d.scale, d.scale);
+        auto t = TDraw2DGraphics::Current();
+        auto vertex = [&](float x, float y, float u, float v) {
+            glTexCoord2f(u, v);
+            glVertex2f(x * t->tform_ix + y * t->tform_iy + d.x,
+                       x * t->tform_jx + y * t->tform_jy + d.y);
+        };
+        glColor4ub(250, 200, 150, static_cast<GLubyte>(d.alpha * 255.0f));
+        const float u1 = frame ? frame->u1 : 0, v1 = frame ? frame->v1 : 0;
+        glBegin(GL_QUADS);
+        vertex(0, 0, 0, 0);
+        vertex(w, 0, u1, 0);
+        vertex(w, h, u1, v1);
+        vertex(0, h, 0, v1);
+        glEnd();
+    }
+    SetTransform(0, 1, 1);
+    auto plain = GrabPixmap(0, 0, 200, 200);
+    GLDraw2DDriver()->ResetGLContext(TDraw2DGraphics::Current());
+    EXPECT_EQ(DifferingPixels(drawn, plain), 0);
+    // The first sprite is there: an opaque texel tinted, a clear one showing the background.
+    EXPECT_TRUE(Near(At(drawn, 21, 30), {13, 0, 53}));
+    EXPECT_TRUE(Near(At(drawn, 20, 30), {20, 30, 88}, 0));
+}
+
 // Quads regrouped by texture and blend where they do not overlap give the very picture of
 // drawing them in order.
 TEST_F(RendererTest, ReorderedQuadsDrawTheSamePicture) {

@@ -146,28 +146,39 @@ void MixSpan(const void* data, uint32_t q, uint32_t step, Gains g, int32_t* acc,
 }
 
 #if defined(__SSE2__)
+// The linear interpolation of four (a, b) pairs of 16-bit samples (a in the low half of each
+// 32-bit lane) at the 16.16 offsets in `qs`, with pmaddwd's exact 16 x 16-bit products: with
+// f = 2 f1 + odd, floor((b - a) f / 65536) is floor((f1 (b - a) + floor(odd (b - a) / 2)) /
+// 32768), and every term fits in 32 bits. The values are those of the plain loop, sample for
+// sample.
+inline __m128i Interpolate16(__m128i ab, __m128i qs) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), _mm_set1_epi32(0x7FFF));
+    // (-half, half) as the 16-bit coefficients of (a, b).
+    const __m128i coefficients = _mm_or_si128(
+        _mm_slli_epi32(half, 16), _mm_and_si128(_mm_sub_epi32(zero, half), _mm_set1_epi32(0xFFFF)));
+    const __m128i odd = _mm_sub_epi32(zero, _mm_and_si128(qs, _mm_set1_epi32(1)));  // all ones
+    const __m128i whole = _mm_madd_epi16(ab, coefficients);
+    const __m128i bMinusA = _mm_madd_epi16(ab, _mm_set1_epi32(0x0001FFFF));  // (-1, 1)
+    const __m128i rest = _mm_and_si128(_mm_srai_epi32(bMinusA, 1), odd);
+    const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
+    return _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
+}
+
+// (left, right, left, right) as 16-bit multipliers, the high halves zero.
+inline __m128i GainLanes(Gains g) {
+    return _mm_set_epi32(g.right & 0xFFFF, g.left & 0xFFFF, g.right & 0xFFFF, g.left & 0xFFFF);
+}
+
 // A mono 16-bit span four frames at a time; returns the frames it mixed (the rest, fewer than
-// four, are left to MixSpan). Each frame's two samples are one 32-bit load, and the products
-// are pmaddwd's exact 16 x 16-bit ones: with f = 2 f1 + odd, floor((b - a) f / 65536) is
-// floor((f1 (b - a) + floor(odd (b - a) / 2)) / 32768), and every term fits in 32 bits. The
-// values are those of the plain loop, sample for sample.
+// four, are left to MixSpan). Each frame's two samples are one 32-bit load.
 int MixSpanMono16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t* acc, int frames) {
     auto pair = [d](uint32_t at) {
         int32_t v;
         std::memcpy(&v, d + (at >> 16), sizeof v);  // a in the low half, b in the high
         return v;
     };
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low15 = _mm_set1_epi32(0x7FFF);
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i low16 = _mm_set1_epi32(0xFFFF);
-    const __m128i minusPlus = _mm_set1_epi32(0x0001FFFF);  // (-1, 1): b - a
-    // Per 32-bit lane, (-c, c) as the 16-bit coefficients of (a, b).
-    auto coefficients = [&](__m128i c) {
-        return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_and_si128(_mm_sub_epi32(zero, c), low16));
-    };
-    const __m128i gains =
-        _mm_set_epi32(g.right & 0xFFFF, g.left & 0xFFFF, g.right & 0xFFFF, g.left & 0xFFFF);
+    const __m128i gains = GainLanes(g);
     __m128i qs =
         _mm_set_epi32(int32_t(q + 3 * step), int32_t(q + 2 * step), int32_t(q + step), int32_t(q));
     const __m128i step4 = _mm_set1_epi32(int32_t(4 * step));
@@ -175,12 +186,7 @@ int MixSpanMono16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_t*
     for (; k + 4 <= frames; k += 4, q += 4 * step) {
         const __m128i ab =
             _mm_set_epi32(pair(q + 3 * step), pair(q + 2 * step), pair(q + step), pair(q));
-        const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), low15);
-        const __m128i odd = _mm_sub_epi32(zero, _mm_and_si128(qs, one));  // all ones if odd
-        const __m128i whole = _mm_madd_epi16(ab, coefficients(half));
-        const __m128i rest = _mm_and_si128(_mm_srai_epi32(_mm_madd_epi16(ab, minusPlus), 1), odd);
-        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
-        const __m128i v = _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
+        const __m128i v = Interpolate16(ab, qs);
         // (v, v) pairs times (left, right): v and the gains are 16-bit, the high halves zero.
         const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi32(v, v), gains), 8);
         const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi32(v, v), gains), 8);
@@ -199,16 +205,7 @@ int MixSpanStereo16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_
     auto frame = [d](uint32_t at) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 2 * (at >> 16)));
     };
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low15 = _mm_set1_epi32(0x7FFF);
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i low16 = _mm_set1_epi32(0xFFFF);
-    const __m128i minusPlus = _mm_set1_epi32(0x0001FFFF);  // (-1, 1): b - a
-    auto coefficients = [&](__m128i c) {
-        return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_and_si128(_mm_sub_epi32(zero, c), low16));
-    };
-    const __m128i gains =
-        _mm_set_epi32(g.right & 0xFFFF, g.left & 0xFFFF, g.right & 0xFFFF, g.left & 0xFFFF);
+    const __m128i gains = GainLanes(g);
     __m128i qs = _mm_set_epi32(int32_t(q + step), int32_t(q + step), int32_t(q), int32_t(q));
     const __m128i step2 = _mm_set1_epi32(int32_t(2 * step));
     int k = 0;
@@ -217,13 +214,7 @@ int MixSpanStereo16(const int16_t* d, uint32_t q, uint32_t step, Gains g, int32_
         const __m128i both = _mm_unpacklo_epi64(frame(q), frame(q + step));
         const __m128i ab = _mm_shufflehi_epi16(_mm_shufflelo_epi16(both, _MM_SHUFFLE(3, 1, 2, 0)),
                                                _MM_SHUFFLE(3, 1, 2, 0));
-        const __m128i half = _mm_and_si128(_mm_srli_epi32(qs, 1), low15);
-        const __m128i odd = _mm_sub_epi32(zero, _mm_and_si128(qs, one));  // all ones if odd
-        const __m128i whole = _mm_madd_epi16(ab, coefficients(half));
-        const __m128i rest = _mm_and_si128(_mm_srai_epi32(_mm_madd_epi16(ab, minusPlus), 1), odd);
-        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
-        const __m128i v = _mm_add_epi32(a, _mm_srai_epi32(_mm_add_epi32(whole, rest), 15));
-        const __m128i mixed = _mm_srai_epi32(_mm_madd_epi16(v, gains), 8);
+        const __m128i mixed = _mm_srai_epi32(_mm_madd_epi16(Interpolate16(ab, qs), gains), 8);
         auto* out = reinterpret_cast<__m128i*>(acc + 2 * k);
         _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), mixed));
         qs = _mm_add_epi32(qs, step2);

@@ -311,7 +311,39 @@ TGLImageFrame::~TGLImageFrame() {
     if (g_state.glTexture == name) g_state.glTexture = 0;
 }
 
+namespace {
+
+// Internal to this file: a frame with a texture of its own even where the atlas is on.
+constexpr int kLoneTexture = 1 << 24;
+
+// Whether a quad showing w x h texels over the corners' span dx x dy, under the current
+// transform, may show a texel smaller than a pixel, which is when a mipmapped texture reads
+// beyond its first level. The rasteriser's estimate of the scale of a turned quad may be up
+// to the square root of 2 off, so turned quads need that much room.
+bool MayShrink(float dx, float dy, float w, float h) {
+    const RendererState& s = g_state;
+    const double sx = std::fabs(dx) / w, sy = std::fabs(dy) / h;  // pixels per texel
+    if (s.iy == 0 && s.jx == 0) return !(sx * std::fabs(s.ix) >= 1 && sy * std::fabs(s.jy) >= 1);
+    // The smallest stretch of the texel-to-pixel mapping: its least singular value.
+    const double a = s.ix * sx, b = s.iy * sy, c = s.jx * sx, d = s.jy * sy;
+    const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    const double least = (sum - std::sqrt(std::max(sum * sum - 4 * det * det, 0.0))) / 2;
+    return !(least >= 2.0);
+}
+
+}  // namespace
+
 void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty) {
+    if (mipSource && MayShrink(x1 - x0, y1 - y0, static_cast<float>(mipSource->width),
+                               static_cast<float>(mipSource->height))) {
+        if (!mipFrame) {
+            auto gl = GLGraphicsDriver();
+            SharedContextScope shared(*gl);
+            mipFrame = CreateFromPixmap(mipSource, mipFlags | kLoneTexture);
+        }
+        if (mipFrame) mipFrame->Draw(x0, y0, x1, y1, tx, ty);
+        return;
+    }
     if (pieces.empty()) {
         AddQuad(name, binaryAlpha, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
         return;
@@ -377,7 +409,7 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateInAtlas(const std::shared_pt
 
     auto frame = std::make_shared<TGLImageFrame>();
     frame->name = page->name;
-    frame->binaryAlpha = !filtered && BinaryAlpha(*rows, w, h);
+    frame->binaryAlpha = (flags & (IMG_FILTERED | IMG_MIPMAPPED)) == 0 && BinaryAlpha(*rows, w, h);
     frame->seq = GraphicsSeq();
     frame->life = g_life;
     frame->page = std::move(page);
@@ -415,9 +447,15 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
         (CutSide(w).size() > 1 || CutSide(h).size() > 1)) {
         return CreateFromPieces(src, flags);
     }
-    if (g_atlas && !mipmapped && w == source->width && h == source->height &&
+    if (g_atlas && !(flags & kLoneTexture) && w == source->width && h == source->height &&
         w <= TGLDraw2DDriver::kAtlasLimit && h <= TGLDraw2DDriver::kAtlasLimit) {
-        if (auto frame = CreateInAtlas(src, flags)) return frame;
+        if (auto frame = CreateInAtlas(src, flags)) {
+            if (mipmapped) {
+                frame->mipSource = src;
+                frame->mipFlags = flags;
+            }
+            return frame;
+        }
     }
     // Pad to the texture size, smearing the last column and row one texel outward so that
     // filtering at the image's edge never reaches undefined texels. Without mipmaps the image

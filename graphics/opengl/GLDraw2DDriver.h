@@ -35,6 +35,12 @@ class TGLImageFrame : public TImageFrame {
     // border around it.
     std::shared_ptr<detail::AtlasPage> page;
     int slotX = 0, slotY = 0, slotWidth = 0;
+    // A mipmapped frame on a page is drawn from there only where none of its texels can come
+    // out smaller than a pixel (its first level alone is read then); elsewhere from a texture
+    // of its own with the smaller levels, made from these pixels on the first such draw.
+    std::shared_ptr<TPixmap> mipSource;
+    int mipFlags = 0;
+    std::shared_ptr<TGLImageFrame> mipFrame;
 
     // A frame whose texture would be mostly padding is made of pieces instead, each drawn
     // onto its part of the frame, given as fractions of the frame's width and height; such a
@@ -97,10 +103,9 @@ class TGLDraw2DDriver : public TDraw2DDriver, public std::enable_shared_from_thi
     // (on by default; the picture is the same either way).
     void SetReorderQuads(bool reorder);
 
-    // Whether frames made from now on of small images (at most kAtlasLimit texels a side,
-    // without mipmaps) share large atlas textures, so that quads of different images join in
-    // one draw. Off by default: every frame then has a texture of its own. The picture is the
-    // same either way.
+    // Whether frames made from now on of small images (at most kAtlasLimit texels a side)
+    // share large atlas textures, so that quads of different images join in one draw. Off by
+    // default: every frame then has a texture of its own. The picture is the same either way.
     void SetTextureAtlas(bool atlas);
     static constexpr int kAtlasLimit = 256;
     static constexpr int kAtlasPageSize = 512;

@@ -128,6 +128,13 @@ TEST_F(TextureAtlasTest, AtlasedFramesDrawLikeLoneTextures) {
         {0, BLEND_MASK, 17, 3.1f, 1},
         {0, BLEND_ALPHA, 0, 1, 1},
         {IMG_MASKED | IMG_DYNAMIC, BLEND_ALPHA, 45, 5.5f, 0.9f},
+        // Mipmapped: from the page where only the first level is read, else from a texture
+        // of the frame's own.
+        {IMG_FILTERED | IMG_MIPMAPPED, BLEND_ALPHA, 0, 1, 1},
+        {IMG_FILTERED | IMG_MIPMAPPED, BLEND_ALPHA, 30, 2.5f, 1},
+        {IMG_FILTERED | IMG_MIPMAPPED, BLEND_ALPHA, 40, 1.2f, 1},
+        {IMG_FILTERED | IMG_MIPMAPPED, BLEND_ALPHA, 25, 0.45f, 0.9f},
+        {IMG_MIPMAPPED, BLEND_ALPHA, -60, 0.3f, 1},
     };
     const int w = 23, h = 17;
     auto pixels = Gradient(w, h);
@@ -248,7 +255,7 @@ TEST_F(TextureAtlasTest, WhatGoesOnAPage) {
                           {256, 256, IMG_FILTERED, true},
                           {257, 10, 0, false},
                           {10, 300, IMG_FILTERED, false},
-                          {16, 16, IMG_MIPMAPPED, false},
+                          {16, 16, IMG_MIPMAPPED, true},
                           {1, 1, IMG_FILTERED, true}};
     std::vector<std::shared_ptr<TImage>> images;
     for (const Case& c : cases) {
@@ -261,6 +268,17 @@ TEST_F(TextureAtlasTest, WhatGoesOnAPage) {
     EXPECT_EQ(GLDraw2DDriver()->AtlasPageCount(), 2);
     EXPECT_EQ(FrameOf(images[5])->name, FrameOf(images[1])->name);
     EXPECT_NE(FrameOf(images[0])->name, FrameOf(images[1])->name);
+
+    // A mipmapped frame gets a texture of its own, with the smaller levels, once it is drawn
+    // shrunk.
+    auto mipmapped = FrameOf(images[4]);
+    DrawImage(images[4], 10, 10);
+    EXPECT_FALSE(mipmapped->mipFrame);
+    SetTransform(0, 0.5f, 0.5f);
+    DrawImage(images[4], 10, 10);
+    SetTransform(0, 1, 1);
+    ASSERT_TRUE(mipmapped->mipFrame);
+    EXPECT_FALSE(mipmapped->mipFrame->page);
 }
 
 // A new display (its context made anew) makes the frames again; they draw as before.

@@ -14,6 +14,7 @@
 #include "graphics/Draw2D.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/opengl/GLDraw2DDriver.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -75,8 +76,14 @@ bool game_open(const GameOptions& options) {
         }
     }
 
-    // The display layer draws with OpenGL unless the caller brings a driver of its own.
-    if (options.driver) SetGraphicsDriver(options.driver, GFX_BACKBUFFER);
+    // The display layer draws with OpenGL unless the caller brings a driver of its own. The
+    // sprites and glyphs share atlas textures there: runs of quads of different images then
+    // draw as one.
+    if (options.driver) {
+        SetGraphicsDriver(options.driver, GFX_BACKBUFFER);
+    } else {
+        GLDraw2DDriver()->SetTextureAtlas(true);
+    }
     int depth = options.depth;
     if (options.mode_from_settings) depth = saved_fullscreen() ? GameOptions{}.depth : 0;
     if (!Graphics(1024, 768, depth, 60, 0)) return false;

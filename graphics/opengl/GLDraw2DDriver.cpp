@@ -7,16 +7,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "graphics/Pixmap.h"
+#include "graphics/opengl/AtlasPacker.h"
 #include "graphics/opengl/GLGraphicsDriver.h"
 #include "graphics/opengl/QuadBatch.h"
 #include "platform/RuntimeError.h"
 
 namespace zestrons {
 
+namespace detail {
+
+// A shared texture holding many small frames, each bordered by a copy of its edge texels.
+struct AtlasPage {
+    GLuint name = 0;
+    bool filtered = false;
+    uint32_t life = 0;
+    AtlasPacker packer{TGLDraw2DDriver::kAtlasPageSize};
+};
+
+}  // namespace detail
+
 namespace {
 
+using detail::AtlasPage;
 using detail::BatchKey;
 using detail::BatchVertex;
 
@@ -38,6 +53,16 @@ RendererState g_state;
 // Counts the renderer's shutdowns. A frame made before the last one leaves its texture to the
 // process: the back end and its GL contexts may be gone by the time the frame is freed.
 uint32_t g_life = 0;
+
+bool g_atlas = false;
+std::vector<std::shared_ptr<AtlasPage>> g_pages;  // of this life, oldest first
+// Slots of freed frames. Quads drawn from them may still be in the rasteriser's hands, so
+// they are only given back once the frame is shown and no new image can be sent over them.
+struct FreedSlot {
+    std::shared_ptr<AtlasPage> page;
+    int x, y, width;
+};
+std::vector<FreedSlot> g_freedSlots;
 
 void ApplyBlend(int blend) {
     RendererState& s = g_state;
@@ -272,6 +297,10 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPieces(const std::shared
 
 TGLImageFrame::~TGLImageFrame() {
     if (seq == 0 || name == 0 || life != g_life) return;
+    if (page) {
+        g_freedSlots.push_back({std::move(page), slotX, slotY, slotWidth});
+        return;
+    }
     auto gl = GLGraphicsDriver();
     {
         SharedContextScope shared(*gl);
@@ -282,7 +311,39 @@ TGLImageFrame::~TGLImageFrame() {
     if (g_state.glTexture == name) g_state.glTexture = 0;
 }
 
+namespace {
+
+// Internal to this file: a frame with a texture of its own even where the atlas is on.
+constexpr int kLoneTexture = 1 << 24;
+
+// Whether a quad showing w x h texels over the corners' span dx x dy, under the current
+// transform, may show a texel smaller than a pixel, which is when a mipmapped texture reads
+// beyond its first level. The rasteriser's estimate of the scale of a turned quad may be up
+// to the square root of 2 off, so turned quads need that much room.
+bool MayShrink(float dx, float dy, float w, float h) {
+    const RendererState& s = g_state;
+    const double sx = std::fabs(dx) / w, sy = std::fabs(dy) / h;  // pixels per texel
+    if (s.iy == 0 && s.jx == 0) return !(sx * std::fabs(s.ix) >= 1 && sy * std::fabs(s.jy) >= 1);
+    // The smallest stretch of the texel-to-pixel mapping: its least singular value.
+    const double a = s.ix * sx, b = s.iy * sy, c = s.jx * sx, d = s.jy * sy;
+    const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    const double least = (sum - std::sqrt(std::max(sum * sum - 4 * det * det, 0.0))) / 2;
+    return !(least >= 2.0);
+}
+
+}  // namespace
+
 void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty) {
+    if (mipSource && MayShrink(x1 - x0, y1 - y0, static_cast<float>(mipSource->width),
+                               static_cast<float>(mipSource->height))) {
+        if (!mipFrame) {
+            auto gl = GLGraphicsDriver();
+            SharedContextScope shared(*gl);
+            mipFrame = CreateFromPixmap(mipSource, mipFlags | kLoneTexture);
+        }
+        if (mipFrame) mipFrame->Draw(x0, y0, x1, y1, tx, ty);
+        return;
+    }
     if (pieces.empty()) {
         AddQuad(name, binaryAlpha, x0, y0, x1, y1, tx, ty, u0, v0, u1, v1);
         return;
@@ -295,6 +356,71 @@ void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float
         AddQuad(f.name, f.binaryAlpha, at(x0, x1, p.s0), at(y0, y1, p.t0), at(x0, x1, p.s1),
                 at(y0, y1, p.t1), tx, ty, f.u0, f.v0, f.u1, f.v1);
     }
+}
+
+// A frame on an atlas page of its filtering, with a border of its edge texels around it: the
+// page is then sampled inside the frame's rectangle exactly as a texture of the frame's own,
+// clamped to its edges, would be. Null when no page can be made.
+std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateInAtlas(const std::shared_ptr<TPixmap>& src,
+                                                            int flags) {
+    constexpr int kPage = TGLDraw2DDriver::kAtlasPageSize;
+    const bool filtered = (flags & IMG_FILTERED) != 0;
+    const int w = src->width, h = src->height;
+    std::shared_ptr<AtlasPage> page;
+    std::optional<detail::AtlasPacker::Place> place;
+    for (const auto& candidate : g_pages) {
+        if (candidate->filtered != filtered) continue;
+        place = candidate->packer.Allocate(w + 2, h + 2);
+        if (place) {
+            page = candidate;
+            break;
+        }
+    }
+    if (page) {
+        glBindTexture(GL_TEXTURE_2D, page->name);
+    } else {
+        if (!TextureSizeAccepted(kPage, kPage)) return nullptr;
+        page = std::make_shared<AtlasPage>();
+        page->filtered = filtered;
+        page->life = g_life;
+        place = page->packer.Allocate(w + 2, h + 2);
+        if (!place) return nullptr;
+        const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+        page->name = NewBoundTexture(filter, filter);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPage, kPage, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        g_pages.push_back(page);
+    }
+
+    const std::shared_ptr<TPixmap> rows = AsUploadRows(src);
+    const int x = place->x + 1, y = place->y + 1;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadRect(*rows, 0, 0, w, h, x, y);
+    // The border: each edge row and column once more outside, and the corners.
+    UploadRect(*rows, 0, 0, 1, h, x - 1, y);
+    UploadRect(*rows, w - 1, 0, 1, h, x + w, y);
+    UploadRect(*rows, 0, 0, w, 1, x, y - 1);
+    UploadRect(*rows, 0, h - 1, w, 1, x, y + h);
+    UploadRect(*rows, 0, 0, 1, 1, x - 1, y - 1);
+    UploadRect(*rows, w - 1, 0, 1, 1, x + w, y - 1);
+    UploadRect(*rows, 0, h - 1, 1, 1, x - 1, y + h);
+    UploadRect(*rows, w - 1, h - 1, 1, 1, x + w, y + h);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+
+    auto frame = std::make_shared<TGLImageFrame>();
+    frame->name = page->name;
+    frame->binaryAlpha = (flags & (IMG_FILTERED | IMG_MIPMAPPED)) == 0 && BinaryAlpha(*rows, w, h);
+    frame->seq = GraphicsSeq();
+    frame->life = g_life;
+    frame->page = std::move(page);
+    frame->slotX = place->x;
+    frame->slotY = place->y;
+    frame->slotWidth = w + 2;
+    frame->u0 = static_cast<float>(x) / kPage;
+    frame->v0 = static_cast<float>(y) / kPage;
+    frame->u1 = static_cast<float>(x + w) / kPage;
+    frame->v1 = static_cast<float>(y + h) / kPage;
+    return frame;
 }
 
 std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
@@ -320,6 +446,16 @@ std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(
     if (!mipmapped && w == source->width && h == source->height &&
         (CutSide(w).size() > 1 || CutSide(h).size() > 1)) {
         return CreateFromPieces(src, flags);
+    }
+    if (g_atlas && !(flags & kLoneTexture) && w == source->width && h == source->height &&
+        w <= TGLDraw2DDriver::kAtlasLimit && h <= TGLDraw2DDriver::kAtlasLimit) {
+        if (auto frame = CreateInAtlas(src, flags)) {
+            if (mipmapped) {
+                frame->mipSource = src;
+                frame->mipFlags = flags;
+            }
+            return frame;
+        }
     }
     // Pad to the texture size, smearing the last column and row one texel outward so that
     // filtering at the image's edge never reaches undefined texels. Without mipmaps the image
@@ -414,9 +550,47 @@ void TGLDraw2DDriver::SetGraphics(const std::shared_ptr<TGraphics>& g) {
     t->MakeCurrent();
 }
 
+namespace {
+
+// Gives the freed atlas slots back to their pages; a page left empty is deleted.
+void ReleaseFreedSlots() {
+    if (g_freedSlots.empty()) return;
+    std::vector<GLuint> emptied;
+    for (const FreedSlot& f : g_freedSlots) {
+        AtlasPage& page = *f.page;
+        if (page.life != g_life || page.name == 0) continue;
+        page.packer.Free(f.x, f.y, f.width);
+        if (!page.packer.Empty()) continue;
+        emptied.push_back(page.name);
+        page.name = 0;
+        std::erase_if(g_pages, [&](const auto& p) { return p.get() == &page; });
+    }
+    g_freedSlots.clear();
+    if (emptied.empty()) return;
+    {
+        SharedContextScope shared(*GLGraphicsDriver());
+        glDeleteTextures(static_cast<GLsizei>(emptied.size()), emptied.data());
+    }
+    // The names may be handed out again; the display context must bind afresh.
+    for (GLuint name : emptied) {
+        if (g_state.glTexture == name) g_state.glTexture = 0;
+    }
+}
+
+}  // namespace
+
 void TGLDraw2DDriver::Flip(int sync) {
     Flush();
     GLGraphicsDriver()->Flip(sync);
+    ReleaseFreedSlots();
+}
+
+void TGLDraw2DDriver::SetTextureAtlas(bool atlas) {
+    g_atlas = atlas;
+}
+
+int TGLDraw2DDriver::AtlasPageCount() const {
+    return static_cast<int>(g_pages.size());
 }
 
 void TGLDraw2DDriver::ResetGLContext(const std::shared_ptr<TGraphics>& g) {
@@ -624,6 +798,9 @@ std::shared_ptr<TPixmap> TGLDraw2DDriver::GrabPixmap(int x, int y, int width, in
 
 void TGLDraw2DDriver::Shutdown() {
     g_state.batch.Clear();
+    // Pages and slots of this life are left to the process, as the frames' textures are.
+    g_freedSlots.clear();
+    g_pages.clear();
     ++g_life;
 }
 

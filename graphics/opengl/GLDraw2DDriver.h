@@ -9,7 +9,11 @@
 
 namespace zestrons {
 
-// A texture made from a pixmap in the shared OpenGL context.
+namespace detail {
+struct AtlasPage;
+}
+
+// A texture made from a pixmap in the shared OpenGL context, or a place on a shared atlas page.
 class TGLImageFrame : public TImageFrame {
   public:
     TGLImageFrame() = default;
@@ -25,6 +29,18 @@ class TGLImageFrame : public TImageFrame {
     int seq = 0;               // GraphicsSeq when the frame was made; 0 keeps the texture forever
     uint32_t life = 0;         // the renderer's shutdowns before the frame was made
     bool binaryAlpha = false;  // every texel drawn has alpha 0 or 255, read without filtering
+
+    // A small frame may live on an atlas page (`name` is then the page's texture): u0..v1 are
+    // the image's rectangle on the page, and the slot is its place there with a one-texel
+    // border around it.
+    std::shared_ptr<detail::AtlasPage> page;
+    int slotX = 0, slotY = 0, slotWidth = 0;
+    // A mipmapped frame on a page is drawn from there only where none of its texels can come
+    // out smaller than a pixel (its first level alone is read then); elsewhere from a texture
+    // of its own with the smaller levels, made from these pixels on the first such draw.
+    std::shared_ptr<TPixmap> mipSource;
+    int mipFlags = 0;
+    std::shared_ptr<TGLImageFrame> mipFrame;
 
     // A frame whose texture would be mostly padding is made of pieces instead, each drawn
     // onto its part of the frame, given as fractions of the frame's width and height; such a
@@ -45,6 +61,8 @@ class TGLImageFrame : public TImageFrame {
   private:
     static std::shared_ptr<TGLImageFrame> CreateFromPieces(const std::shared_ptr<TPixmap>& src,
                                                            int flags);
+    static std::shared_ptr<TGLImageFrame> CreateInAtlas(const std::shared_ptr<TPixmap>& src,
+                                                        int flags);
 };
 
 // The OpenGL 2D renderer, drawing through the OpenGL display driver's contexts.
@@ -84,6 +102,15 @@ class TGLDraw2DDriver : public TDraw2DDriver, public std::enable_shared_from_thi
     // Whether waiting quads may be regrouped by texture and blend where they do not overlap
     // (on by default; the picture is the same either way).
     void SetReorderQuads(bool reorder);
+
+    // Whether frames made from now on of small images (at most kAtlasLimit texels a side)
+    // share large atlas textures, so that quads of different images join in one draw. Off by
+    // default: every frame then has a texture of its own. The picture is the same either way.
+    void SetTextureAtlas(bool atlas);
+    static constexpr int kAtlasLimit = 256;
+    static constexpr int kAtlasPageSize = 512;
+    // The atlas pages alive now, for tests.
+    int AtlasPageCount() const;
 };
 
 // The one OpenGL 2D driver, made on first call.

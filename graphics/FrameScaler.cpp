@@ -1,0 +1,148 @@
+#include "graphics/FrameScaler.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zestrons {
+
+namespace {
+
+// One pixel's four bytes, each (a * (256 - w) + b * w + 128) >> 8.
+uint32_t Mix(uint32_t a, uint32_t b, int w) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        uint32_t c = (ca * uint32_t(256 - w) + cb * uint32_t(w) + 128) >> 8;
+        out |= c << shift;
+    }
+    return out;
+}
+
+// out = row0 and row1 mixed with weight w (1 to 255) of row1.
+void MixRows(const uint32_t* row0, const uint32_t* row1, int w, uint32_t* out, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i w1 = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i round = _mm_set1_epi16(128);
+    // Each 16-bit sum is at most 255 * 256 + 128: it fits unsigned, and the low halves of the
+    // products are exact.
+    for (; x + 4 <= width; x += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + x));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + x));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1));
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, round), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, round), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < width; ++x) out[x] = Mix(row0[x], row1[x], w);
+}
+
+}  // namespace
+
+void FrameScaler::MakeTaps(std::vector<Tap>& taps, int srcSize, int dstSize) {
+    taps.resize(static_cast<size_t>(dstSize));
+    for (int i = 0; i < dstSize; ++i) {
+        // The sample position in 1/256 source pixels, rounded to the nearest (as a software
+        // GL's is: its picture and ours then differ by at most 1 in any channel).
+        int64_t num = (2 * int64_t{i} + 1) * srcSize * 256 - int64_t{dstSize} * 256 + dstSize;
+        int64_t den = 2 * int64_t{dstSize};
+        int64_t p = num >= 0 ? num / den : -((-num + den - 1) / den);
+        Tap t{static_cast<int>(p >> 8), static_cast<int>(p & 255)};
+        // Clamped to the edges; the second pixel of a tap always exists when there are two.
+        if (t.first < 0) t = {0, 0};
+        if (t.first >= srcSize - 1) t = srcSize >= 2 ? Tap{srcSize - 2, 256} : Tap{0, 0};
+        taps[static_cast<size_t>(i)] = t;
+    }
+}
+
+// One source row scaled across to the destination's width.
+void FrameScaler::ScaleRow(const uint32_t* src, uint32_t* out) const {
+    int x = 0;
+    if (_srcW < 2) {
+        for (; x < _dstW; ++x) out[x] = src[0];
+        return;
+    }
+    const int32_t* first = _columnFirst.data();
+#if defined(__SSE2__)
+    const int32_t* weights = _columnWeights.data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(128);
+    for (; x + 2 <= _dstW; x += 2) {
+        // The two neighbours' bytes interleaved as 16-bit lanes (a0 b0 a1 b1 ...), so that
+        // one multiply-add per pixel weighs them.
+        __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + first[x]));
+        __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + first[x + 1]));
+        p = _mm_unpacklo_epi8(_mm_unpacklo_epi8(p, _mm_srli_epi64(p, 32)), zero);
+        q = _mm_unpacklo_epi8(_mm_unpacklo_epi8(q, _mm_srli_epi64(q, 32)), zero);
+        __m128i sp = _mm_madd_epi16(p, _mm_set1_epi32(weights[x]));
+        __m128i sq = _mm_madd_epi16(q, _mm_set1_epi32(weights[x + 1]));
+        sp = _mm_srli_epi32(_mm_add_epi32(sp, round), 8);
+        sq = _mm_srli_epi32(_mm_add_epi32(sq, round), 8);
+        __m128i words = _mm_packs_epi32(sp, sq);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    }
+#endif
+    for (; x < _dstW; ++x) {
+        const Tap& t = _columns[static_cast<size_t>(x)];
+        out[x] = Mix(src[t.first], src[t.first + 1], t.weight);
+    }
+    (void)first;
+}
+
+void FrameScaler::Scale(const uint32_t* src, ptrdiff_t srcPitch, int srcW, int srcH, uint32_t* dst,
+                        ptrdiff_t dstPitch, int dstW, int dstH) {
+    if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) return;
+    if (srcW != _srcW || dstW != _dstW) {
+        MakeTaps(_columns, srcW, dstW);
+        _columnFirst.resize(_columns.size());
+        _columnWeights.resize(_columns.size());
+        for (size_t i = 0; i < _columns.size(); ++i) {
+            _columnFirst[i] = _columns[i].first;
+            _columnWeights[i] = (256 - _columns[i].weight) | (_columns[i].weight << 16);
+        }
+        for (auto& row : _scaled) row.resize(static_cast<size_t>(dstW));
+    }
+    if (srcH != _srcH || dstH != _dstH) MakeTaps(_rows, srcH, dstH);
+    _srcW = srcW;
+    _srcH = srcH;
+    _dstW = dstW;
+    _dstH = dstH;
+    // The scaled rows kept belong to the last picture only.
+    _scaledRow[0] = _scaledRow[1] = -1;
+
+    // Each source row is scaled across once and kept while the destination rows that
+    // sample it are made: two rows are enough, as the taps only move down.
+    auto scaled = [&](int row, int keep) -> const uint32_t* {
+        for (int s = 0; s < 2; ++s)
+            if (_scaledRow[s] == row) return _scaled[s].data();
+        int s = _scaledRow[0] == keep ? 1 : 0;
+        _scaledRow[s] = row;
+        ScaleRow(src + srcPitch * row, _scaled[s].data());
+        return _scaled[s].data();
+    };
+    for (int y = 0; y < dstH; ++y) {
+        const Tap& t = _rows[static_cast<size_t>(y)];
+        uint32_t* out = dst + dstPitch * y;
+        const size_t bytes = size_t(dstW) * sizeof(uint32_t);
+        if (t.weight == 0) {
+            std::memcpy(out, scaled(t.first, -1), bytes);
+        } else if (t.weight == 256) {
+            std::memcpy(out, scaled(t.first + 1, -1), bytes);
+        } else {
+            const uint32_t* a = scaled(t.first, t.first + 1);
+            const uint32_t* b = scaled(t.first + 1, t.first);
+            MixRows(a, b, t.weight, out, dstW);
+        }
+    }
+}
+
+}  // namespace zestrons

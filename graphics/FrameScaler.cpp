@@ -71,31 +71,31 @@ void FrameScaler::ScaleRow(const uint32_t* src, uint32_t* out) const {
         for (; x < _dstW; ++x) out[x] = src[0];
         return;
     }
-    const int32_t* first = _columnFirst.data();
 #if defined(__SSE2__)
-    const int32_t* weights = _columnWeights.data();
+    const int32_t* first = _columnFirst.data();
+    const __m128i* weights = reinterpret_cast<const __m128i*>(_columnWeights.data());
     const __m128i zero = _mm_setzero_si128();
-    const __m128i round = _mm_set1_epi32(128);
-    for (; x + 2 <= _dstW; x += 2) {
-        // The two neighbours' bytes interleaved as 16-bit lanes (a0 b0 a1 b1 ...), so that
-        // one multiply-add per pixel weighs them.
-        __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + first[x]));
-        __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + first[x + 1]));
-        p = _mm_unpacklo_epi8(_mm_unpacklo_epi8(p, _mm_srli_epi64(p, 32)), zero);
-        q = _mm_unpacklo_epi8(_mm_unpacklo_epi8(q, _mm_srli_epi64(q, 32)), zero);
-        __m128i sp = _mm_madd_epi16(p, _mm_set1_epi32(weights[x]));
-        __m128i sq = _mm_madd_epi16(q, _mm_set1_epi32(weights[x + 1]));
-        sp = _mm_srli_epi32(_mm_add_epi32(sp, round), 8);
-        sq = _mm_srli_epi32(_mm_add_epi32(sq, round), 8);
-        __m128i words = _mm_packs_epi32(sp, sq);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    const __m128i round = _mm_set1_epi16(128);
+    // A pixel's two neighbours as 16-bit lanes (the first's bytes, then the second's) times
+    // their weights, then the second's half added onto the first's: each sum is at most
+    // 255 * 256 + 128, which fits unsigned 16 bits.
+    auto weigh = [&](int i) {
+        __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + first[i]));
+        p = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_load_si128(weights + i));
+        return _mm_add_epi16(p, _mm_srli_si128(p, 8));
+    };
+    for (; x + 4 <= _dstW; x += 4) {
+        __m128i a = _mm_unpacklo_epi64(weigh(x), weigh(x + 1));
+        __m128i b = _mm_unpacklo_epi64(weigh(x + 2), weigh(x + 3));
+        a = _mm_srli_epi16(_mm_add_epi16(a, round), 8);
+        b = _mm_srli_epi16(_mm_add_epi16(b, round), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(a, b));
     }
 #endif
     for (; x < _dstW; ++x) {
         const Tap& t = _columns[static_cast<size_t>(x)];
         out[x] = Mix(src[t.first], src[t.first + 1], t.weight);
     }
-    (void)first;
 }
 
 void FrameScaler::Scale(const uint32_t* src, ptrdiff_t srcPitch, int srcW, int srcH, uint32_t* dst,
@@ -107,7 +107,10 @@ void FrameScaler::Scale(const uint32_t* src, ptrdiff_t srcPitch, int srcW, int s
         _columnWeights.resize(_columns.size());
         for (size_t i = 0; i < _columns.size(); ++i) {
             _columnFirst[i] = _columns[i].first;
-            _columnWeights[i] = (256 - _columns[i].weight) | (_columns[i].weight << 16);
+            for (int lane = 0; lane < 4; ++lane) {
+                _columnWeights[i].lane[lane] = static_cast<uint16_t>(256 - _columns[i].weight);
+                _columnWeights[i].lane[lane + 4] = static_cast<uint16_t>(_columns[i].weight);
+            }
         }
         for (auto& row : _scaled) row.resize(static_cast<size_t>(dstW));
     }

@@ -31,9 +31,14 @@ class FrameScaler {
 
     int _srcW = 0, _srcH = 0, _dstW = 0, _dstH = 0;
     std::vector<Tap> _columns, _rows;
-    std::vector<int32_t> _columnFirst;    // _columns' first pixels, for the vector loop
-    std::vector<int32_t> _columnWeights;  // (256 - w) | w << 16 per column
-    std::vector<uint32_t> _scaled[2];     // source rows scaled across, by source row
+    std::vector<int32_t> _columnFirst;  // _columns' first pixels, for the vector loop
+    // Per column, 256 - w four times and w four times: the weights of the two neighbours'
+    // bytes as 16-bit lanes.
+    struct alignas(16) Weights {
+        uint16_t lane[8];
+    };
+    std::vector<Weights> _columnWeights;
+    std::vector<uint32_t> _scaled[2];  // source rows scaled across, by source row
     int _scaledRow[2] = {-1, -1};
 };
 

@@ -21,6 +21,10 @@ uint32_t Mix(uint32_t a, uint32_t b, int w) {
     return out;
 }
 
+uint32_t SwapBytes02(uint32_t p) {
+    return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
+
 // out = row0 and row1 mixed with weight w (1 to 255) of row1.
 void MixRows(const uint32_t* row0, const uint32_t* row1, int w, uint32_t* out, int width) {
     int x = 0;
@@ -65,10 +69,13 @@ void FrameScaler::MakeTaps(std::vector<Tap>& taps, int srcSize, int dstSize) {
 }
 
 // One source row scaled across to the destination's width.
+template <bool Swap>
 void FrameScaler::ScaleRow(const uint32_t* src, uint32_t* out) const {
     int x = 0;
+    const int width = _dstW;
     if (_srcW < 2) {
-        for (; x < _dstW; ++x) out[x] = src[0];
+        const uint32_t p = Swap ? SwapBytes02(src[0]) : src[0];
+        for (; x < width; ++x) out[x] = p;
         return;
     }
 #if defined(__SSE2__)
@@ -84,22 +91,28 @@ void FrameScaler::ScaleRow(const uint32_t* src, uint32_t* out) const {
         p = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_load_si128(weights + i));
         return _mm_add_epi16(p, _mm_srli_si128(p, 8));
     };
-    for (; x + 4 <= _dstW; x += 4) {
+    for (; x + 4 <= width; x += 4) {
         __m128i a = _mm_unpacklo_epi64(weigh(x), weigh(x + 1));
         __m128i b = _mm_unpacklo_epi64(weigh(x + 2), weigh(x + 3));
         a = _mm_srli_epi16(_mm_add_epi16(a, round), 8);
         b = _mm_srli_epi16(_mm_add_epi16(b, round), 8);
+        if constexpr (Swap) {
+            constexpr int order = _MM_SHUFFLE(3, 0, 1, 2);
+            a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, order), order);
+            b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(b, order), order);
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(a, b));
     }
 #endif
-    for (; x < _dstW; ++x) {
+    for (; x < width; ++x) {
         const Tap& t = _columns[static_cast<size_t>(x)];
-        out[x] = Mix(src[t.first], src[t.first + 1], t.weight);
+        const uint32_t p = Mix(src[t.first], src[t.first + 1], t.weight);
+        out[x] = Swap ? SwapBytes02(p) : p;
     }
 }
 
 void FrameScaler::Scale(const uint32_t* src, ptrdiff_t srcPitch, int srcW, int srcH, uint32_t* dst,
-                        ptrdiff_t dstPitch, int dstW, int dstH) {
+                        ptrdiff_t dstPitch, int dstW, int dstH, bool swapBytes02) {
     if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) return;
     if (srcW != _srcW || dstW != _dstW) {
         MakeTaps(_columns, srcW, dstW);
@@ -129,7 +142,11 @@ void FrameScaler::Scale(const uint32_t* src, ptrdiff_t srcPitch, int srcW, int s
             if (_scaledRow[s] == row) return _scaled[s].data();
         int s = _scaledRow[0] == keep ? 1 : 0;
         _scaledRow[s] = row;
-        ScaleRow(src + srcPitch * row, _scaled[s].data());
+        if (swapBytes02) {
+            ScaleRow<true>(src + srcPitch * row, _scaled[s].data());
+        } else {
+            ScaleRow<false>(src + srcPitch * row, _scaled[s].data());
+        }
         return _scaled[s].data();
     };
     for (int y = 0; y < dstH; ++y) {

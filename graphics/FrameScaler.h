@@ -15,9 +15,10 @@ namespace zestrons {
 class FrameScaler {
   public:
     // Rows are `srcPitch` / `dstPitch` pixels apart (negative for a picture stored bottom
-    // up; `src` and `dst` then point at the top row).
+    // up; `src` and `dst` then point at the top row). With `swapBytes02`, bytes 0 and 2 of
+    // every pixel trade places on the way (RGBA to BGRA), at almost no cost.
     void Scale(const uint32_t* src, ptrdiff_t srcPitch, int srcW, int srcH, uint32_t* dst,
-               ptrdiff_t dstPitch, int dstW, int dstH);
+               ptrdiff_t dstPitch, int dstW, int dstH, bool swapBytes02 = false);
 
   private:
     // Where one destination column or row samples: the first of two neighbouring source
@@ -27,6 +28,7 @@ class FrameScaler {
         int weight;
     };
     static void MakeTaps(std::vector<Tap>& taps, int srcSize, int dstSize);
+    template <bool Swap>
     void ScaleRow(const uint32_t* src, uint32_t* out) const;
 
     int _srcW = 0, _srcH = 0, _dstW = 0, _dstH = 0;

@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -226,15 +227,22 @@ bool PresentOnCpu(GLContextRecord& r) {
         glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
         glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, r.width, r.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     r.readBack.data());
+        // The frame's own byte order (red first) reads back fastest; the scaler puts blue
+        // first for the window.
+        constexpr bool little = std::endian::native == std::endian::little;
+        if (little) {
+            glReadPixels(0, 0, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, r.readBack.data());
+        } else {
+            glReadPixels(0, 0, r.width, r.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         r.readBack.data());
+        }
         glPopAttrib();
         glPopClientAttrib();
         // GL rows count from the bottom: the top row is the last one read.
         const uint32_t* top = r.readBack.data() + size_t(r.width) * size_t(r.height - 1);
         r.scaler.Scale(top, -ptrdiff_t{r.width}, r.width, r.height,
                        window.pixels + ptrdiff_t{window.pitch} * box.y + box.x, window.pitch,
-                       box.width, box.height);
+                       box.width, box.height, little);
     }
     if (!window.stale) {
         r.window->ShowPixels(&box, 1);

@@ -95,6 +95,20 @@ TEST(FrameScalerTest, SameSizeCopiesExactly) {
     }
 }
 
+// Bytes 0 and 2 traded on the way give exactly the unswapped result with them traded after,
+// in the vector loop, its scalar tail and a one-pixel-wide source.
+TEST(FrameScalerTest, SwapsBytes0And2OnTheWay) {
+    FrameScaler plain, swapped;
+    for (Size s : {Size{1024, 768, 1440, 1080}, Size{7, 5, 13, 11}, Size{1, 2, 3, 5}}) {
+        std::vector<uint32_t> src = Noise(s.srcW, s.srcH, 3);
+        std::vector<uint32_t> want(size_t(s.dstW) * size_t(s.dstH)), got(want.size());
+        plain.Scale(src.data(), s.srcW, s.srcW, s.srcH, want.data(), s.dstW, s.dstW, s.dstH);
+        swapped.Scale(src.data(), s.srcW, s.srcW, s.srcH, got.data(), s.dstW, s.dstW, s.dstH, true);
+        for (uint32_t& p : want) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        EXPECT_EQ(got, want) << s.srcW << "x" << s.srcH << " to " << s.dstW << "x" << s.dstH;
+    }
+}
+
 // A picture stored bottom row first (as GL reads it back) is read through a negative pitch,
 // and the result goes into a box of a larger picture, leaving the rest of it alone.
 TEST(FrameScalerTest, ReadsBottomUpRowsAndWritesOnlyItsBox) {

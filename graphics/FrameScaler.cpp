@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZESTRONS_AVX2 1
+#endif
 
 namespace zestrons {
 
@@ -25,9 +29,85 @@ uint32_t SwapBytes02(uint32_t p) {
     return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
 }
 
-// out = row0 and row1 mixed with weight w (1 to 255) of row1.
-void MixRows(const uint32_t* row0, const uint32_t* row1, int w, uint32_t* out, int width) {
+#if defined(ZESTRONS_AVX2)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// MixRows' loop eight pixels at a time; returns how many pixels it did.
+__attribute__((target("avx2"))) int MixRowsAvx2(const uint32_t* row0, const uint32_t* row1, int w,
+                                                uint32_t* out, int width) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w0 = _mm256_set1_epi16(static_cast<short>(256 - w));
+    const __m256i w1 = _mm256_set1_epi16(static_cast<short>(w));
+    const __m256i round = _mm256_set1_epi16(128);
     int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + x));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + x));
+        // Unpacking and packing work within each 128-bit half: the order comes back as it was.
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), w0),
+                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w1));
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), w0),
+                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w1));
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, round), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, round), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+// Pixels i (low half) and i + 1 (high half) weighed: in each half, four 16-bit sums.
+__attribute__((target("avx2"))) inline __m256i WeighPairAvx2(const uint32_t* src,
+                                                             const int32_t* first,
+                                                             const uint16_t* weights, int i) {
+    __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + first[i]));
+    __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + first[i + 1]));
+    __m256i p = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(a, b));
+    p = _mm256_mullo_epi16(
+        p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + size_t(i) * 8)));
+    return _mm256_add_epi16(p, _mm256_srli_si256(p, 8));
+}
+
+// ScaleRow's loop eight pixels at a time; returns how many pixels it did.
+template <bool Swap>
+__attribute__((target("avx2"))) int ScaleRowAvx2(const uint32_t* src, const int32_t* first,
+                                                 const uint16_t* weights, uint32_t* out,
+                                                 int width) {
+    const __m256i round = _mm256_set1_epi16(128);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        // Halves: pixels x, x + 2 | x + 1, x + 3 and x + 4, x + 6 | x + 5, x + 7.
+        __m256i a = _mm256_unpacklo_epi64(WeighPairAvx2(src, first, weights, x),
+                                          WeighPairAvx2(src, first, weights, x + 2));
+        __m256i b = _mm256_unpacklo_epi64(WeighPairAvx2(src, first, weights, x + 4),
+                                          WeighPairAvx2(src, first, weights, x + 6));
+        a = _mm256_srli_epi16(_mm256_add_epi16(a, round), 8);
+        b = _mm256_srli_epi16(_mm256_add_epi16(b, round), 8);
+        if constexpr (Swap) {
+            constexpr int swap = _MM_SHUFFLE(3, 0, 1, 2);
+            a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, swap), swap);
+            b = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(b, swap), swap);
+        }
+        // x, x + 2, x + 4, x + 6 | x + 1, x + 3, x + 5, x + 7 put in order.
+        __m256i pixels = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
+    }
+    return x;
+}
+#endif
+
+// out = row0 and row1 mixed with weight w (1 to 255) of row1.
+void MixRows(const uint32_t* row0, const uint32_t* row1, int w, uint32_t* out, int width,
+             bool wide) {
+    int x = 0;
+#if defined(ZESTRONS_AVX2)
+    if (wide) x = MixRowsAvx2(row0, row1, w, out, width);
+#else
+    (void)wide;
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - w));
@@ -51,6 +131,14 @@ void MixRows(const uint32_t* row0, const uint32_t* row1, int w, uint32_t* out, i
 }
 
 }  // namespace
+
+FrameScaler::FrameScaler(bool wideVectors) {
+#if defined(ZESTRONS_AVX2)
+    _wide = wideVectors && HasAvx2();
+#else
+    (void)wideVectors;
+#endif
+}
 
 void FrameScaler::MakeTaps(std::vector<Tap>& taps, int srcSize, int dstSize) {
     taps.resize(static_cast<size_t>(dstSize));
@@ -78,6 +166,12 @@ void FrameScaler::ScaleRow(const uint32_t* src, uint32_t* out) const {
         for (; x < width; ++x) out[x] = p;
         return;
     }
+#if defined(ZESTRONS_AVX2)
+    if (_wide)
+        x = ScaleRowAvx2<Swap>(src, _columnFirst.data(),
+                               reinterpret_cast<const uint16_t*>(_columnWeights.data()), out,
+                               width);
+#endif
 #if defined(__SSE2__)
     const int32_t* first = _columnFirst.data();
     const __m128i* weights = reinterpret_cast<const __m128i*>(_columnWeights.data());
@@ -160,7 +254,7 @@ void FrameScaler::Scale(const uint32_t* src, ptrdiff_t srcPitch, int srcW, int s
         } else {
             const uint32_t* a = scaled(t.first, t.first + 1);
             const uint32_t* b = scaled(t.first + 1, t.first);
-            MixRows(a, b, t.weight, out, dstW);
+            MixRows(a, b, t.weight, out, dstW, _wide);
         }
     }
 }

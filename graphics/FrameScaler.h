@@ -14,6 +14,9 @@ namespace zestrons {
 // filter. The weight tables are kept between calls of the same sizes.
 class FrameScaler {
   public:
+    // With `wideVectors`, 256-bit vectors where the processor has them (the same results).
+    explicit FrameScaler(bool wideVectors = true);
+
     // Rows are `srcPitch` / `dstPitch` pixels apart (negative for a picture stored bottom
     // up; `src` and `dst` then point at the top row). With `swapBytes02`, bytes 0 and 2 of
     // every pixel trade places on the way (RGBA to BGRA), at almost no cost.
@@ -31,6 +34,7 @@ class FrameScaler {
     template <bool Swap>
     void ScaleRow(const uint32_t* src, uint32_t* out) const;
 
+    bool _wide = false;
     int _srcW = 0, _srcH = 0, _dstW = 0, _dstH = 0;
     std::vector<Tap> _columns, _rows;
     std::vector<int32_t> _columnFirst;  // _columns' first pixels, for the vector loop

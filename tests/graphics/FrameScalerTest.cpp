@@ -73,7 +73,7 @@ struct Size {
 // Enlarged as full screen shows the field, odd sizes either way, shrunk, and the degenerate
 // one-pixel pictures; one scaler for all, so that its tables follow each change of size.
 TEST(FrameScalerTest, MatchesTheExactFilterAtEveryPixel) {
-    FrameScaler scaler;
+    FrameScaler scaler(false);
     for (Size s : {Size{1024, 768, 1440, 1080}, Size{1024, 768, 1201, 901}, Size{7, 5, 13, 11},
                    Size{13, 11, 7, 5}, Size{16, 12, 5, 4}, Size{1, 1, 9, 7}, Size{2, 1, 7, 3},
                    Size{1, 5, 3, 9}, Size{3, 3, 1, 1}, Size{320, 240, 640, 480}}) {
@@ -106,6 +106,24 @@ TEST(FrameScalerTest, SwapsBytes0And2OnTheWay) {
         swapped.Scale(src.data(), s.srcW, s.srcW, s.srcH, got.data(), s.dstW, s.dstW, s.dstH, true);
         for (uint32_t& p : want) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
         EXPECT_EQ(got, want) << s.srcW << "x" << s.srcH << " to " << s.dstW << "x" << s.dstH;
+    }
+}
+
+// The 256-bit loops (where the processor has them) and the 128-bit ones give the same bytes,
+// with and without the byte swap, their tails included.
+TEST(FrameScalerTest, WideAndNarrowVectorsAgree) {
+    FrameScaler wide(true), narrow(false);
+    for (Size s : {Size{1024, 768, 1440, 1080}, Size{1024, 768, 1203, 899}, Size{9, 7, 29, 23},
+                   Size{29, 23, 11, 9}}) {
+        std::vector<uint32_t> src = Noise(s.srcW, s.srcH, 11);
+        for (bool swap : {false, true}) {
+            std::vector<uint32_t> a(size_t(s.dstW) * size_t(s.dstH)), b(a.size());
+            wide.Scale(src.data(), s.srcW, s.srcW, s.srcH, a.data(), s.dstW, s.dstW, s.dstH, swap);
+            narrow.Scale(src.data(), s.srcW, s.srcW, s.srcH, b.data(), s.dstW, s.dstW, s.dstH,
+                         swap);
+            EXPECT_EQ(a, b) << s.srcW << "x" << s.srcH << " to " << s.dstW << "x" << s.dstH
+                            << (swap ? ", swapped" : "");
+        }
     }
 }
 

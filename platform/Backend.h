@@ -74,23 +74,6 @@ struct GLWindowRequest {
     std::vector<uint8_t> iconRgba;
 };
 
-// A window with its own OpenGL context, sharing textures with the back end's hidden
-// shared context. Destroying it deletes the context and the window.
-class GLWindow {
-  public:
-    virtual ~GLWindow() = default;
-    virtual bool MakeCurrent() = 0;
-    // The window's drawable size in pixels (larger than its size on high-DPI displays).
-    virtual void DrawableSize(int& width, int& height) = 0;
-    // Sets the swap interval of this window's context (current); false when unsupported.
-    virtual bool SetSwapInterval(int interval) = 0;
-    virtual void SwapBuffers() = 0;
-    // Switches between covering the display and a window of the field's size, keeping the
-    // window and its context (and so every texture). False when the system refuses.
-    virtual bool SetFullScreen(bool) { return false; }
-    virtual bool FullScreen() { return false; }
-};
-
 // Where a field of fieldW x fieldH shows inside an area of areaW x areaH: scaled to fit
 // with its aspect kept and centred, the rest being black bars.
 struct Letterbox {
@@ -114,6 +97,41 @@ inline Letterbox FitLetterbox(int areaW, int areaH, int fieldW, int fieldH) {
     box.y = (areaH - box.height) / 2;
     return box;
 }
+
+// A window's picture in memory, shown in place of its GL drawable: 32-bit pixels with blue
+// in the lowest byte (X8R8G8B8), rows top to bottom, `pitch` pixels apart.
+struct WindowPixels {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+    // Nothing of it is on the screen yet (new, resized or uncovered): all of it must be
+    // drawn and shown.
+    bool stale = false;
+};
+
+// A window with its own OpenGL context, sharing textures with the back end's hidden
+// shared context. Destroying it deletes the context and the window.
+class GLWindow {
+  public:
+    virtual ~GLWindow() = default;
+    virtual bool MakeCurrent() = 0;
+    // The window's drawable size in pixels (larger than its size on high-DPI displays).
+    virtual void DrawableSize(int& width, int& height) = 0;
+    // Sets the swap interval of this window's context (current); false when unsupported.
+    virtual bool SetSwapInterval(int interval) = 0;
+    virtual void SwapBuffers() = 0;
+    // The window's picture in memory, where the system can show one cheaply (a software GL
+    // on X11 scales far faster on the CPU than through the GL); false where it cannot. Once
+    // shown this way, the window shows the GL drawable again only after a swap.
+    virtual bool LockPixels(WindowPixels&) { return false; }
+    // Shows the given areas of the picture of LockPixels.
+    virtual void ShowPixels(const Letterbox* /*areas*/, int /*count*/) {}
+    // Switches between covering the display and a window of the field's size, keeping the
+    // window and its context (and so every texture). False when the system refuses.
+    virtual bool SetFullScreen(bool) { return false; }
+    virtual bool FullScreen() { return false; }
+};
 
 // The narrow seam between the framework and the operating system. The SDL back end
 // (platform/sdl) implements it over SDL2; the headless back end (platform/headless)

@@ -1,7 +1,8 @@
 // A library the benchmark scripts preload into the game (or into a floor program) to watch
 // and steer what reaches the screen, without any change to the program itself. It stands in
-// for SDL_GL_SwapWindow, the one call that presents a frame, and is configured only by the
-// environment the scripts set:
+// for SDL_GL_SwapWindow and SDL_UpdateWindowSurfaceRects, the calls that present a frame (the
+// second where a software GL's frame is scaled on the CPU into the window's picture), and is
+// configured only by the environment the scripts set:
 //
 //   ZESTRONS_BENCH_REPORT=file   where the findings go ("key value" lines, appended)
 //   ZESTRONS_BENCH_FIRST_FRAME=1 end the process right after the first presented frame that
@@ -52,6 +53,7 @@
 namespace {
 
 using SwapFn = void (*)(SDL_Window*);
+using UpdateRectsFn = int (*)(SDL_Window*, const SDL_Rect*, int);
 
 int64_t NowNs() {
     timespec t{};
@@ -158,6 +160,7 @@ class Player {
 
 struct Hook {
     SwapFn real = nullptr;
+    UpdateRectsFn realUpdate = nullptr;
     bool firstFrameOnly = false;
     bool firstSeen = false;
     int64_t period = 0;  // ns per simulated vertical blank; 0 for none
@@ -176,6 +179,8 @@ struct Hook {
 
     Hook() {
         real = reinterpret_cast<SwapFn>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+        realUpdate =
+            reinterpret_cast<UpdateRectsFn>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
         firstFrameOnly = Env("ZESTRONS_BENCH_FIRST_FRAME") != nullptr;
         if (const char* hz = Env("ZESTRONS_BENCH_SWAP_HZ")) {
             const double rate = std::atof(hz);
@@ -193,10 +198,12 @@ struct Hook {
         origin = NowNs();
     }
 
-    void Swap(SDL_Window* window) {
+    // One frame presented by `show`.
+    template <class Show>
+    void Present(SDL_Window* window, Show show) {
         const bool watch = !firstSeen;
         const bool shows = watch && FrameShowsSomething();
-        if (real) real(window);
+        show();
         if (period > 0) {
             const int64_t since = NowNs() - origin;
             SleepUntil(origin + (since / period + 1) * period);
@@ -307,5 +314,18 @@ void Hook::Finish(int64_t now) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Window* window) {
-    TheHook().Swap(window);
+    Hook& hook = TheHook();
+    hook.Present(window, [&] {
+        if (hook.real) hook.real(window);
+    });
+}
+
+extern "C" __attribute__((visibility("default"))) int SDL_UpdateWindowSurfaceRects(
+    SDL_Window* window, const SDL_Rect* rects, int count) {
+    Hook& hook = TheHook();
+    int result = -1;
+    hook.Present(window, [&] {
+        if (hook.realUpdate) result = hook.realUpdate(window, rects, count);
+    });
+    return result;
 }

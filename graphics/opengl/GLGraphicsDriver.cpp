@@ -4,9 +4,11 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/FrameScaler.h"
 #include "graphics/Pixmap.h"
 #include "platform/Backend.h"
 #include "platform/RuntimeError.h"
@@ -32,6 +34,11 @@ struct GLContextRecord {
     GLuint depthBuffer = 0;
     int interval = -1;  // swap interval last set, -1 before the first flip
     bool frameBufferRefused = false;
+    // Showing the frame scaled on the CPU, in the window's picture in memory: -1 not yet
+    // decided, 0 no (a hardware GL, or the window has no such picture), 1 yes.
+    int cpuPresent = -1;
+    FrameScaler scaler;
+    std::vector<uint32_t> readBack;  // the frame read back, bottom row first
 };
 
 }  // namespace detail
@@ -187,11 +194,81 @@ void SwitchToFrameBuffer(GLContextRecord& r) {
     if (made) Fbo().BindFramebuffer(GL_FRAMEBUFFER, r.frameBuffer);
 }
 
+// A GL that draws on the CPU (Mesa's llvmpipe, softpipe, swrast).
+bool SoftwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+// With a GL that draws on the CPU, the scaled, filtered quad of the frame costs it far more
+// than reading the frame back and scaling it with our own filter into the window's picture
+// in memory; the picture is the same (within 1 of each channel). Black bars are drawn only
+// when the whole window has to be shown again. False when this way is not open.
+bool PresentOnCpu(GLContextRecord& r) {
+    if (r.cpuPresent < 0) r.cpuPresent = SoftwareRenderer() ? 1 : 0;
+    if (r.cpuPresent == 0) return false;
+    WindowPixels window;
+    if (!r.window->LockPixels(window)) {
+        r.cpuPresent = 0;
+        return false;
+    }
+    Letterbox box = FitLetterbox(window.width, window.height, r.width, r.height);
+    if (box.width > 0 && box.height > 0) {
+        r.readBack.resize(size_t(r.width) * size_t(r.height));
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPushAttrib(GL_PIXEL_MODE_BIT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+        glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        // The frame's own byte order (red first) reads back fastest; the scaler puts blue
+        // first for the window.
+        constexpr bool little = std::endian::native == std::endian::little;
+        if (little) {
+            glReadPixels(0, 0, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, r.readBack.data());
+        } else {
+            glReadPixels(0, 0, r.width, r.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         r.readBack.data());
+        }
+        glPopAttrib();
+        glPopClientAttrib();
+        // GL rows count from the bottom: the top row is the last one read.
+        const uint32_t* top = r.readBack.data() + size_t(r.width) * size_t(r.height - 1);
+        r.scaler.Scale(top, -ptrdiff_t{r.width}, r.width, r.height,
+                       window.pixels + ptrdiff_t{window.pitch} * box.y + box.x, window.pitch,
+                       box.width, box.height, little);
+    }
+    if (!window.stale) {
+        r.window->ShowPixels(&box, 1);
+        return true;
+    }
+    // The bars: every row above and below the frame, and the sides beside it.
+    for (int y = 0; y < window.height; ++y) {
+        uint32_t* row = window.pixels + ptrdiff_t{window.pitch} * y;
+        if (y < box.y || y >= box.y + box.height) {
+            std::fill(row, row + window.width, 0u);
+        } else {
+            std::fill(row, row + box.x, 0u);
+            std::fill(row + box.x + box.width, row + window.width, 0u);
+        }
+    }
+    Letterbox whole{0, 0, window.width, window.height};
+    r.window->ShowPixels(&whole, 1);
+    return true;
+}
+
 // Shows the offscreen frame in the window, scaled to fit with its aspect kept and black
 // bars around it, then swaps. The frame is drawn as one filtered quad rather than copied with
 // a framebuffer blit: a software renderer blits through a more general (and dearer) path.
 // The drawing state the renderer set up is left as it was.
 void Present(GLContextRecord& r) {
+    if (r.frameBuffer && PresentOnCpu(r)) return;
     if (r.frameBuffer) {
         const FrameBufferApi& api = Fbo();
         int drawW = 0, drawH = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace zestrons::detail {
@@ -261,6 +262,7 @@ SdlGLWindow::SdlGLWindow(std::shared_ptr<SdlSession> session, SDL_Window* window
       _fullScreen(fullScreen) {}
 
 SdlGLWindow::~SdlGLWindow() {
+    if (_pixelsState == PixelsState::Usable) SDL_DelEventWatch(&SdlGLWindow::WatchExposure, this);
     _session->ForgetWindow(this);
     SDL_GL_DeleteContext(_context);
     SDL_DestroyWindow(_window);
@@ -280,6 +282,61 @@ bool SdlGLWindow::SetSwapInterval(int interval) {
 
 void SdlGLWindow::SwapBuffers() {
     SDL_GL_SwapWindow(_window);
+    _shownSurface = nullptr;
+}
+
+int SdlGLWindow::WatchExposure(void* self, SDL_Event* event) {
+    auto* w = static_cast<SdlGLWindow*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
+        event->window.windowID == SDL_GetWindowID(w->_window))
+        w->_exposed = true;
+    return 1;
+}
+
+// The window surface of SDL's X11 video driver is an X image in shared memory (MIT-SHM, or
+// plain XPutImage where the server is remote): showing part of it costs the program little.
+// Elsewhere SDL would put a renderer of its own on the window, so only X11 is used.
+bool SdlGLWindow::LockPixels(WindowPixels& pixels) {
+    if (_pixelsState == PixelsState::Refused) return false;
+    if (_pixelsState == PixelsState::Unknown) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "x11") != 0) {
+            _pixelsState = PixelsState::Refused;
+            return false;
+        }
+        // A plain X image, never a texture through a renderer of SDL's on this GL window.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_AddEventWatch(&SdlGLWindow::WatchExposure, this);
+        _pixelsState = PixelsState::Usable;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(_window);
+    const SDL_PixelFormat* f = surface ? surface->format : nullptr;
+    if (!f || f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 ||
+        f->Bmask != 0xFF || surface->pitch % 4 != 0 || SDL_MUSTLOCK(surface)) {
+        // Another layout than the one the GL side writes: stay with the GL drawable.
+        SDL_DelEventWatch(&SdlGLWindow::WatchExposure, this);
+        _pixelsState = PixelsState::Refused;
+        return false;
+    }
+    pixels.pixels = static_cast<uint32_t*>(surface->pixels);
+    pixels.pitch = surface->pitch / 4;
+    pixels.width = surface->w;
+    pixels.height = surface->h;
+    pixels.stale = surface != _shownSurface || surface->w != _shownWidth ||
+                   surface->h != _shownHeight || _exposed.exchange(false);
+    _shownSurface = surface;
+    _shownWidth = surface->w;
+    _shownHeight = surface->h;
+    return true;
+}
+
+void SdlGLWindow::ShowPixels(const Letterbox* areas, int count) {
+    SDL_Rect rects[8];
+    int n = 0;
+    for (int i = 0; i < count && n < 8; ++i)
+        if (areas[i].width > 0 && areas[i].height > 0)
+            rects[n++] = {areas[i].x, areas[i].y, areas[i].width, areas[i].height};
+    if (n > 0) SDL_UpdateWindowSurfaceRects(_window, rects, n);
 }
 
 bool SdlGLWindow::SetFullScreen(bool fullScreen) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ class SdlGLWindow : public GLWindow {
     void DrawableSize(int& width, int& height) override;
     bool SetSwapInterval(int interval) override;
     void SwapBuffers() override;
+    bool LockPixels(WindowPixels& pixels) override;
+    void ShowPixels(const Letterbox* areas, int count) override;
     bool SetFullScreen(bool fullScreen) override;
     bool FullScreen() override { return _fullScreen; }
 
@@ -82,6 +85,13 @@ class SdlGLWindow : public GLWindow {
     SDL_GLContext _context;
     int _fieldW, _fieldH;
     bool _fullScreen;
+    // The window surface shown in place of the GL drawable (X11 only).
+    enum class PixelsState { Unknown, Usable, Refused };
+    PixelsState _pixelsState = PixelsState::Unknown;
+    SDL_Surface* _shownSurface = nullptr;  // the surface last shown, null after a swap
+    int _shownWidth = 0, _shownHeight = 0;
+    std::atomic<bool> _exposed{false};
+    static int WatchExposure(void* self, SDL_Event* event);
 };
 
 // Watches the window system connection `window` is on; a lost one is then noticed.

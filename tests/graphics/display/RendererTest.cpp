@@ -1,14 +1,18 @@
 // The OpenGL 2D renderer on a real context (Xvfb, llvmpipe): draw, read the pixels back with
 // GrabPixmap and check them.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "graphics/Draw2D.h"
+#include "graphics/FrameScaler.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/Pixmap.h"
@@ -833,6 +837,92 @@ TEST_F(RendererTest, TouchingQuadsRegroupExactly) {
     const Regrouped regrouped = DrawRegrouped(scene);
     EXPECT_EQ(regrouped.differing, 0);
     EXPECT_FALSE(Near(At(regrouped.picture, 20, 20), {30, 40, 50}, 0));
+}
+
+// The scaled frame of a window larger than the field is made on the CPU where the GL is a
+// software one: its filter must show the picture the GL's own filtered quad shows.
+TEST_F(RendererTest, CpuScalerShowsWhatTheFilteredQuadShows) {
+    const int srcW = 256, srcH = 192;
+    std::vector<uint32_t> src(size_t(srcW) * srcH);
+    uint32_t state = 5;
+    for (uint32_t& p : src) {
+        state = state * 1664525u + 1013904223u;
+        p = state ^ (state >> 13);
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    GLint frameBefore = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBefore);
+    for (GLenum stack : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(stack);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+    GLuint textures[2] = {}, frame = 0;
+    glGenTextures(2, textures);
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, srcW, srcH, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 src.data());
+    glGenFramebuffers(1, &frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_SCISSOR_TEST, GL_DEPTH_TEST}) glDisable(cap);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    FrameScaler scaler;
+    struct Size {
+        int width, height;
+    };
+    // Enlarged by the full-screen factor, by odd factors, and shrunk.
+    for (Size d : {Size{360, 270}, Size{331, 263}, Size{517, 389}, Size{199, 151}}) {
+        glBindTexture(GL_TEXTURE_2D, textures[1]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
+        glViewport(0, 0, d.width, d.height);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, textures[0]);
+        // The texture's first row at the bottom, as the offscreen frame's is.
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+        std::vector<uint32_t> gl(size_t(d.width) * d.height);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, d.width, d.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, gl.data());
+        std::vector<uint32_t> cpu(gl.size());
+        scaler.Scale(src.data(), srcW, srcW, srcH, cpu.data(), d.width, d.width, d.height);
+        int worst = 0, worstAt = 0;
+        for (size_t i = 0; i < gl.size(); ++i) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                int diff = std::abs(int((gl[i] >> shift) & 0xFF) - int((cpu[i] >> shift) & 0xFF));
+                if (diff > worst) {
+                    worst = diff;
+                    worstAt = int(i);
+                }
+            }
+        }
+        EXPECT_LE(worst, 1) << d.width << "x" << d.height << " at pixel " << worstAt % d.width
+                            << ", " << worstAt / d.width;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBefore));
+    glDeleteFramebuffers(1, &frame);
+    glDeleteTextures(2, textures);
+    for (GLenum stack : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(stack);
+        glPopMatrix();
+    }
+    glPopAttrib();
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
 // Runs last in the suite: reopening the display makes a new context.

@@ -297,6 +297,63 @@ TEST_F(GLDisplayTest, ResizedWindowShowsTheFieldLetterboxed) {
     for (int x : {160, 320, 479}) EXPECT_EQ(row[x], white) << "x " << x;
 }
 
+// Resized to odd sizes, the window shows the field where FitLetterbox puts it, black around
+// it: the bars above and below or beside it, every pixel of them, and the field's top-left
+// corner at the box's top-left corner.
+TEST_F(GLDisplayTest, OddWindowSizesPlaceTheFieldAndBlackenTheRest) {
+    SetAppTitle("Zestrons odd size test");
+    ASSERT_TRUE(Graphics(320, 240, 0, 0, 0));
+    std::string window = testing::RunCommand("xdotool search --name '^Zestrons odd size test$'");
+    while (!window.empty() && window.back() == '\n') window.pop_back();
+    ASSERT_FALSE(window.empty());
+    const testing::Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0};
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{651, 241}, Size{333, 500}}) {
+        testing::RunCommand("xdotool windowsize " + window + " " + std::to_string(size.width) +
+                            " " + std::to_string(size.height));
+        const Letterbox box = FitLetterbox(size.width, size.height, 320, 240);
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        // White field, red 16 x 16 square at its top left; waits until the window shows it at
+        // the new size.
+        std::vector<testing::Rgb> middle;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            PollSystem();
+            glClearColor(1, 1, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 240 - 16, 16, 16);
+            glClearColor(1, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            Flip(0);
+            glFinish();
+            middle = testing::CaptureRow(window, box.y + box.height / 2, size.width);
+        } while (!(middle[box.x] == white && middle[box.x + box.width - 1] == white &&
+                   (box.x == 0 || middle[box.x - 1] == black)) &&
+                 std::chrono::steady_clock::now() < deadline);
+        for (int x = 0; x < size.width; ++x) {
+            bool inBox = x >= box.x && x < box.x + box.width;
+            EXPECT_EQ(middle[x], inBox ? white : black) << name << " middle row, x " << x;
+        }
+        if (box.y > 0) {
+            for (int y : {0, box.y - 1, box.y + box.height, size.height - 1}) {
+                std::vector<testing::Rgb> bar = testing::CaptureRow(window, y, size.width);
+                for (int x = 0; x < size.width; ++x)
+                    if (bar[x] != black) {
+                        ADD_FAILURE() << name << " bar row " << y << " x " << x;
+                        break;
+                    }
+            }
+        }
+        std::vector<testing::Rgb> top = testing::CaptureRow(window, box.y + 2, size.width);
+        EXPECT_EQ(top[box.x + 2], red) << name;
+        EXPECT_EQ(top[box.x + 40], white) << name;
+    }
+}
+
 TEST_F(GLDisplayTest, ModesComeFromTheDisplayAndNeverBelow16Bits) {
     auto modes = GraphicsModes();
     ASSERT_FALSE(modes.empty());

@@ -19,6 +19,10 @@ extern const char* const sheet_file;
 // while the program starts SDL and opens the display. The first load of each then takes the
 // result instead of reading the file again. Call it once, in the working directory of the game.
 void prefetch_startup_files();
+// The read-ahead decodes the background and the logo first and then holds the rest (sprite
+// sheet and sounds) until this is called: once the first logo frame is up, or by the first
+// load of any of them (load_resources, load_sound), whichever comes first.
+void prefetch_the_rest();
 // Waits until the read-ahead thread is done, so no load runs while the program tears down.
 void finish_prefetch();
 

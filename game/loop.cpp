@@ -119,6 +119,7 @@ void start_behind_logo() {
     load_background();
     logo_begin();
     bool more = logo_frame();
+    prefetch_the_rest();
     game_load();
     while (more && logo_frame()) {
     }

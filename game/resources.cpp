@@ -56,10 +56,14 @@ const SoundFile effect_sounds[] = {
 const char* const title_music_file = "data\\title.wav";
 
 // Files of the start-up read ahead on another thread, each taken once by its first load.
+// The thread reads the background and the logo, then waits for `rest` before the sprite
+// sheet and the sounds.
 struct Prefetched {
     std::map<std::string, std::future<std::shared_ptr<TPixmap>>> pictures;
     std::map<std::string, std::future<std::shared_ptr<TAudioSample>>> samples;
     std::future<void> worker;
+    std::promise<void> rest;
+    bool rest_released = false;
 };
 
 Prefetched& prefetched() {
@@ -123,23 +127,39 @@ void prefetch_startup_files() {
     std::vector<std::packaged_task<std::shared_ptr<TAudioSample>()>> sounds;
     for (const SoundFile& f : effect_sounds) sounds.push_back(sample(f.path));
     sounds.push_back(sample(title_music_file));
-    // In the order start-up needs them: the first logo frame shows the first two.
-    p.worker = std::async(std::launch::async,
-                          [background = std::move(background), logo = std::move(logo),
-                           sheet = std::move(sheet), sounds = std::move(sounds)]() mutable {
-                              background();
-                              logo();
-                              sheet();
-                              for (auto& sound : sounds) sound();
-                          });
+    // In the order start-up needs them: the first logo frame shows the first two. The rest
+    // waits until that frame is up, so that its decoding does not compete with opening the
+    // display and drawing the frame for the two cores a small machine has.
+    p.rest = std::promise<void>();
+    p.rest_released = false;
+    p.worker =
+        std::async(std::launch::async, [background = std::move(background), logo = std::move(logo),
+                                        sheet = std::move(sheet), sounds = std::move(sounds),
+                                        rest = p.rest.get_future()]() mutable {
+            background();
+            logo();
+            rest.wait();
+            sheet();
+            for (auto& sound : sounds) sound();
+        });
+}
+
+void prefetch_the_rest() {
+    Prefetched& p = prefetched();
+    if (!p.worker.valid() || p.rest_released) return;
+    p.rest_released = true;
+    p.rest.set_value();
 }
 
 void finish_prefetch() {
     Prefetched& p = prefetched();
-    if (p.worker.valid()) p.worker.wait();
+    if (!p.worker.valid()) return;
+    prefetch_the_rest();
+    p.worker.wait();
 }
 
 std::shared_ptr<TSound> load_sound(const std::string& path, int flags) {
+    prefetch_the_rest();
     auto& samples = prefetched().samples;
     std::shared_ptr<TSound> sound;
     if (samples.count(path)) {
@@ -200,6 +220,7 @@ void load_background() {
 }
 
 void load_resources() {
+    prefetch_the_rest();
     sheet_pixmap = embedded_pixmap(sheet_file);
     if (!sheet_pixmap) report_embedded(sheet_file);
     Cls();

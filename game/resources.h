@@ -14,12 +14,17 @@ extern const char* const logo_file;
 extern const char* const background_file;
 extern const char* const sheet_file;
 
-// Starts reading the files of the start-up on a thread of its own: the three pictures built
-// into the program are decoded and the effect sounds and the title music read into samples
-// while the program starts SDL and opens the display. The first load of each then takes the
-// result instead of reading the file again. Call it once, in the working directory of the game.
+// Starts reading the files of the start-up on a thread of its own: the background and the
+// logo are decoded while the program starts SDL and opens the display; the sprite sheet, the
+// effect sounds and the title music follow once prefetch_the_rest is called. The first load
+// of each then takes the result instead of reading the file again. Call it once, in the
+// working directory of the game.
 void prefetch_startup_files();
-// Waits until the read-ahead thread is done, so no load runs while the program tears down.
+// Lets the read-ahead go on to the sprite sheet and the sounds: called once the first logo
+// frame is up, and by the first load of any of them (load_resources, load_sound), so that no
+// load waits for a file that is held back.
+void prefetch_the_rest();
+// Lets the read-ahead finish and waits for it, so no load runs while the program tears down.
 void finish_prefetch();
 
 // Creates the twelve empty sprite images, mid-handled, in the cut table's order.

@@ -59,6 +59,35 @@ TEST(StartupReadAhead, KeepsTheDirectoryItStartedIn) {
     EXPECT_EXIT(ReadAheadThenChangeDirectory(), ::testing::ExitedWithCode(0), "");
 }
 
+// Until the first logo frame is up, the read-ahead reads nothing after the background and
+// the logo: a sound file that only becomes readable after a pause is still found by the load
+// that asks for it. Exits with 0 when the sound was read then.
+void ReadAheadHoldsTheRestUntilAskedFor() {
+    testing::TempDir temp;
+    fs::path game = fs::path(temp.Path()) / "game";
+    fs::create_directories(game / "data");
+    for (const auto& entry : fs::directory_iterator(ZESTRONS_BINARY_DIR "/data")) {
+        if (entry.path().extension() == ".wav")
+            fs::create_symlink(entry.path(), game / "data" / entry.path().filename());
+    }
+    fs::remove(game / "data" / "thrust.wav");
+    std::ofstream(game / "data" / "thrust.wav") << "not a sound yet";
+    fs::current_path(game);
+    prefetch_startup_files();
+    // Long enough for the thread to read every file if nothing held it back.
+    usleep(300 * 1000);
+    fs::remove(game / "data" / "thrust.wav");
+    fs::copy_file(ZESTRONS_BINARY_DIR "/data/thrust.wav", game / "data" / "thrust.wav");
+    bool found = load_sound("data\\thrust.wav", 0) != nullptr;
+    finish_prefetch();
+    _exit(found ? 0 : 1);
+}
+
+TEST(StartupReadAhead, HoldsTheSheetAndTheSoundsUntilTheyAreAskedFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ReadAheadHoldsTheRestUntilAskedFor(), ::testing::ExitedWithCode(0), "");
+}
+
 // The background comes from the read-ahead masked already: the image has the pixels, the
 // format and the flags of the picture loaded and masked on the main thread. Exits with the
 // number of differences; `mask_red` is the mask colour in force when it is loaded.

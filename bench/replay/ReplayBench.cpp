@@ -10,9 +10,11 @@
 //    spins; such a stop lands on one round's frame, while a frame that is slow to draw is
 //    slow in every round.
 //
-//   replay_bench RECORDING [--rounds R] [--repeat F] [--only ours]
+//   replay_bench RECORDING [--rounds R] [--repeat F] [--only ours] [--atlas 0|1]
 //
 // --only ours leaves SDL_Renderer out (for profiling our renderer; its figures are then 0).
+// Our renderer shares atlas pages among small images as the game has it draw; --atlas 0
+// gives each image a texture of its own.
 // Each frame is drawn at the driver level, as the recording driver received it: the drawing
 // state (blend, alpha, colour, matrix) is handed over only where it changes, then the draw.
 // An untimed round comes first and the timed rounds alternate which renderer starts, so that
@@ -65,10 +67,11 @@ struct FrameTime {
 // Our renderer, driven at the driver level.
 class Ours {
   public:
-    explicit Ours(const Recording& recording) : _recording(recording) {}
+    Ours(const Recording& recording, bool atlas) : _recording(recording), _atlas(atlas) {}
 
     bool Open() {
         _driver = GLDraw2DDriver();
+        _driver->SetTextureAtlas(_atlas);
         SetGraphicsDriver(_driver, GFX_BACKBUFFER);
         if (!Graphics(kWidth, kHeight, 0, 0, 0)) return false;
         for (const ReplayImage& image : _recording.images)
@@ -121,6 +124,7 @@ class Ours {
     }
 
     const Recording& _recording;
+    bool _atlas;
     std::shared_ptr<TGLDraw2DDriver> _driver;
     std::vector<std::shared_ptr<TImageFrame>> _frames;
     int _blend = -1;
@@ -262,17 +266,21 @@ FrameTime TimeRepeated(R& renderer, const std::vector<ReplayRecord>& frame, int 
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: replay_bench RECORDING [--rounds R] [--repeat F]\n");
+        std::fprintf(stderr,
+                     "usage: replay_bench RECORDING [--rounds R] [--repeat F] [--only ours] "
+                     "[--atlas 0|1]\n");
         return 2;
     }
     int rounds = 3;
     int repeat = 200;
     bool withSdl = true;
+    bool atlas = true;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--only") withSdl = std::string(argv[i + 1]) != "ours";
+        if (option == "--atlas") atlas = std::atoi(argv[i + 1]) != 0;
     }
     Recording recording;
     if (!recording.Load(argv[1]) || recording.frames.empty()) {
@@ -299,7 +307,7 @@ int main(int argc, char** argv) {
 
     // Our renderer's scene and minute, and SDL_Renderer's scene; false when one cannot open.
     auto runOurs = [&](FrameTime& scene_time, std::vector<double>* times) {
-        Ours ours(recording);
+        Ours ours(recording, atlas);
         if (!ours.Open()) return false;
         scene_time = TimeRepeated(ours, scene, repeat, 20);
         // The minute of play, frame after frame, each timed on its own.

@@ -20,6 +20,7 @@
 #include "graphics/opengl/GLGraphicsDriver.h"
 #include "platform/Backend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "tests/support/ViewportQuad.h"
 
 namespace zestrons::test {
 namespace {
@@ -885,17 +886,7 @@ TEST_F(RendererTest, CpuScalerShowsWhatTheFilteredQuadShows) {
         glViewport(0, 0, d.width, d.height);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, textures[0]);
-        // The texture's first row at the bottom, as the offscreen frame's is.
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(-1, -1);
-        glTexCoord2f(1, 0);
-        glVertex2f(1, -1);
-        glTexCoord2f(1, 1);
-        glVertex2f(1, 1);
-        glTexCoord2f(0, 1);
-        glVertex2f(-1, 1);
-        glEnd();
+        testing::DrawViewportQuad();
         std::vector<uint32_t> gl(size_t(d.width) * d.height);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, d.width, d.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, gl.data());

@@ -19,6 +19,7 @@
 #include "platform/Timer.h"
 #include "platform/sdl/SdlBackend.h"
 #include "tests/platform/sdl/display/XServer.h"
+#include "tests/support/ViewportQuad.h"
 
 namespace zestrons {
 namespace {
@@ -74,16 +75,7 @@ class GLDisplayTest : public ::testing::Test {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
         glColor4f(1, 1, 1, 1);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(-1, -1);
-        glTexCoord2f(1, 0);
-        glVertex2f(1, -1);
-        glTexCoord2f(1, 1);
-        glVertex2f(1, 1);
-        glTexCoord2f(0, 1);
-        glVertex2f(-1, 1);
-        glEnd();
+        testing::DrawViewportQuad();
         glDisable(GL_TEXTURE_2D);
         unsigned char p[4] = {};
         glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
